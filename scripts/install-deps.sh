@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and the tests need, skipping
+# whatever is already there. Usage: install-deps.sh play|test
+set -euo pipefail
+
+want="${1:-test}"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+native_pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
+  libfontconfig-dev fontconfig fonts-ipafont-gothic binutils-mingw-w64-i686)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-14-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
+  xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales)
+wine_pkgs=(wine wine32)
+
+pkgs=("${native_pkgs[@]}")
+if [ "$want" = test ]; then pkgs+=("${test_pkgs[@]}" "${wine_pkgs[@]}"); fi
+
+if [ "$want" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  added_arch=1
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
+fi
