@@ -1,0 +1,145 @@
+// What the platform core needs from the system below it, and what a backend
+// hands back up. The core implements the Win32 calls; a backend (virtual for
+// tests, SDL for play) supplies time, input, a screen and a speaker.
+#ifndef TUMBRAVU_PLATFORM_CORE_BACKEND_H
+#define TUMBRAVU_PLATFORM_CORE_BACKEND_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+const uint32_t kNoDeadline = 0xFFFFFFFFu;
+
+// Input as a backend sees it. The core routes it: to the main window, or to
+// the open message box or dialog, which then takes it as a user's input.
+struct InputEvent {
+    enum Type {
+        KeyDown,       // vk, repeat
+        KeyUp,         // vk
+        MouseDown,     // x, y in client coordinates of the main window (left button)
+        MouseUp,       // x, y
+        Command,       // id: a menu choice of the main window
+        Close,         // the main window's close button (or the open modal's)
+        Text,          // text: UTF-8 typed into the focused edit control of a dialog
+        ModalButton,   // id: a button of the open box (IDOK) or dialog pressed
+    };
+    Type type;
+    UINT vk = 0;
+    bool repeat = false;
+    int x = 0;
+    int y = 0;
+    UINT id = 0;
+    std::string text;
+};
+
+// Pixels of a window's client area, 0x00RRGGBB, rows from the top.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    const uint32_t *pixels = nullptr;
+};
+
+// One menu item as the backend draws it. Text is UTF-8 with the '&' of the
+// mnemonic kept.
+struct MenuNode {
+    std::string text;
+    UINT id = 0;
+    bool separator = false;
+    bool checked = false;
+    std::vector<MenuNode> children;
+};
+
+struct WindowInfo {
+    std::string titleUtf8;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    uint32_t backgroundColour = 0xFFFFFF;  // the class brush
+    std::vector<uint32_t> iconPixels;      // 0xAARRGGBB, iconSize x iconSize
+    int iconSize = 0;
+};
+
+// An open modal window, for the backend to draw. Coordinates are pixels of
+// the modal's own client area.
+struct ModalControl {
+    int id = 0;
+    std::string className;  // "Button", "Static", "Edit"
+    std::string textUtf8;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool defaultButton = false;
+    bool focused = false;
+    int selStart = 0, selEnd = 0;  // edit control, in UTF-8 bytes
+};
+
+struct ModalView {
+    enum Kind { MessageBox, Dialog };
+    Kind kind = MessageBox;
+    std::string captionUtf8;
+    std::string textUtf8;  // message box text
+    int x = 0, y = 0;      // top-left, in the main window's client coordinates
+    int width = 0, height = 0;
+    std::string fontUtf8;  // dialog font face
+    int pointSize = 0;
+    std::vector<ModalControl> controls;
+};
+
+struct SoundClip {
+    const uint8_t *samples = nullptr;
+    uint32_t bytes = 0;
+    uint32_t sampleRate = 0;
+    uint16_t channels = 0;
+    uint16_t bitsPerSample = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Milliseconds on a monotonic clock; wraps like GetTickCount.
+    virtual uint32_t NowMs() = 0;
+    // The calendar clock.
+    virtual int64_t UnixSeconds() = 0;
+    // Block until the backend has queued input (QueueInput) or NowMs()
+    // reaches `deadline`; kNoDeadline waits for input alone.
+    virtual void Wait(uint32_t deadline) = 0;
+    // Block for `ms`; nothing is dispatched meanwhile.
+    virtual void Sleep(uint32_t ms) = 0;
+
+    virtual void WindowCreated(const WindowInfo &info) = 0;
+    virtual void WindowDestroyed() = 0;
+    // Called at EndPaint and before every Sleep when the client area changed.
+    virtual void Present(const Surface &client) = 0;
+    virtual void MenuChanged(const std::vector<MenuNode> &bar) = 0;
+
+    virtual void ModalOpened(const ModalView &view) = 0;
+    virtual void ModalChanged(const ModalView &view) = 0;
+    virtual void ModalClosed() = 0;
+
+    // Loop until StopSound or the next PlaySound; with `wait`, return only
+    // when the clip has been heard to its end.
+    virtual void PlaySound(const SoundClip &clip, bool loop, bool wait) = 0;
+    virtual void StopSound() = 0;
+};
+
+// The backend in use; the core does nothing before one is set.
+void SetBackend(Backend *backend);
+Backend *CurrentBackend();
+
+// Called by a backend to hand input to the core (from within Wait, or before).
+void QueueInput(const InputEvent &event);
+
+// The folder that GetWindowsDirectoryA reports.
+void SetWindowsDirectory(const std::string &path);
+
+// The program's instance: its embedded resource image.
+HINSTANCE ProgramInstance();
+
+}  // namespace plat
+
+// The game's entry point, called by a backend's main or by vt::RunProgram.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+#endif
