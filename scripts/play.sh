@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh play
 
-cmake --preset native -DTUMBRAVU_TESTS=OFF >/dev/null
-cmake --build --preset native -j "$(nproc)" --target tumbravu
-exec build/native/tumbravu "$@"
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)" --target tumbravu
+exec build/play/tumbravu "$@"
