@@ -32,7 +32,9 @@ const int32_t DEFAULT_SCHEME = CMD_SCHEME_PASTEL;
 const int32_t DEFAULT_SOUND = CMD_SOUND_ON;
 
 // Grids are stored column by column: cell (x, y) is element x * 19 + y.
-inline int32_t CellIndex(int32_t x, int32_t y) { return x * GRID_ROWS + y; }
+inline int32_t CellIndex(int32_t x, int32_t y) {
+    return x * GRID_ROWS + y;
+}
 
 struct PieceCell {
     int32_t dx;
@@ -45,7 +47,7 @@ struct Piece {
 };
 
 class Game {
-public:
+  public:
     // Playfield and pieces.
     int32_t shapes[PIECE_KINDS][4][2];
     int32_t liveGrid[GRID_CELLS];
@@ -132,7 +134,7 @@ public:
     void ApplySchemeMenu(HMENU menu, int32_t id);
     void ApplySoundMenu(HMENU menu, int32_t id);
 
-private:
+  private:
     void ShiftLeft(HWND window);
     void ShiftRight(HWND window);
     void TurnClockwise(HWND window);

@@ -18,14 +18,14 @@ const uint32_t kNoDeadline = 0xFFFFFFFFu;
 // the open message box or dialog, which then takes it as a user's input.
 struct InputEvent {
     enum Type {
-        KeyDown,       // vk, repeat
-        KeyUp,         // vk
-        MouseDown,     // x, y in client coordinates of the main window (left button)
-        MouseUp,       // x, y
-        Command,       // id: a menu choice of the main window
-        Close,         // the main window's close button (or the open modal's)
-        Text,          // text: UTF-8 typed into the focused edit control of a dialog
-        ModalButton,   // id: a button of the open box (IDOK) or dialog pressed
+        KeyDown,      // vk, repeat
+        KeyUp,        // vk
+        MouseDown,    // x, y in client coordinates of the main window (left button)
+        MouseUp,      // x, y
+        Command,      // id: a menu choice of the main window
+        Close,        // the main window's close button (or the open modal's)
+        Text,         // text: UTF-8 typed into the focused edit control of a dialog
+        ModalButton,  // id: a button of the open box (IDOK) or dialog pressed
     };
     Type type;
     UINT vk = 0;
@@ -95,7 +95,7 @@ struct SoundClip {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Milliseconds on a monotonic clock; wraps like GetTickCount.

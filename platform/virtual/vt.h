@@ -67,8 +67,8 @@ void KeyUp(uint32_t at, UINT vk);
 void HoldKey(uint32_t at, UINT vk, uint32_t until, uint32_t delay = 500, uint32_t rate = 33);
 void MouseDown(uint32_t at, int x, int y);  // left button, client coordinates
 void MouseUp(uint32_t at, int x, int y);
-void MenuCommand(uint32_t at, UINT id);     // as if chosen from the menu bar
-void CloseWindow(uint32_t at);              // the close button: WM_CLOSE
+void MenuCommand(uint32_t at, UINT id);  // as if chosen from the menu bar
+void CloseWindow(uint32_t at);           // the close button: WM_CLOSE
 
 // Answers. A message box is closed with OK `ms` virtual milliseconds after it
 // opens (timers and paints of its owner go on meanwhile).
