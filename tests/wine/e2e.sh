@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# End-to-end tests of tumbravu.exe under Wine in a virtual X display.
+#   e2e.sh setup STATE_DIR            fresh Wine prefix and an Xvfb display
+#   e2e.sh SCENARIO STATE_DIR EXE      one scenario (see the case below)
+#   e2e.sh cleanup STATE_DIR          stops Wine and the display
+# Screenshots go to STATE_DIR/shots for a person to look at.
+set -uo pipefail
+
+what="$1"
+state="$2"
+exe="${3:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+export WINEPREFIX="$state/prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
+export LC_ALL=ja_JP.UTF-8
+display_file="$state/display"
+[ -f "$display_file" ] && export DISPLAY="$(cat "$display_file")"
+
+windows_dir="$WINEPREFIX/drive_c/windows"
+score_file="$windows_dir/Vuzarivo.hsc"
+shots="$state/shots"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+start_display() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+        echo $! >"$state/xvfb.pid"
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+            echo ":$n" >"$display_file"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts the game; sets $pid and $win.
+launch() {
+    (cd "$(dirname "$exe")" && exec wine "$(basename "$exe")") >"$state/wine.log" 2>&1 &
+    pid=$!
+    win=""
+    for _ in $(seq 150); do
+        win="$(xdotool search --onlyvisible --class tumbravu.exe 2>/dev/null | head -1)"
+        [ -n "$win" ] && break
+        sleep 0.2
+    done
+    [ -n "$win" ] || fail "no window appeared"
+    sleep 1.5 # let the first paint and the attract blink settle
+}
+
+# Waits for the game to end; fails unless it ends with code 0.
+wait_exit() {
+    local code
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        fail "the game did not end"
+    fi
+    wait "$pid"
+    code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+keys() {
+    local k
+    for k in "$@"; do
+        xdotool key --window "$win" "$k"
+        sleep 0.4
+    done
+}
+
+shot() {
+    mkdir -p "$shots"
+    import -window "$win" "$shots/$1.png"
+}
+
+# Number of pixels of a screenshot that have the colour of a sheet's pixel.
+count_colour() {
+    local png="$1" sheet="$2" x="$3" y="$4" colour
+    colour="$(convert "$sheet" -crop "1x1+$x+$y" -depth 8 txt:- | awk 'NR==2 {print $3}')"
+    convert "$png" -depth 8 txt:- | awk -v c="$colour" 'NR>1 && $3==c {n++} END {print n+0}'
+}
+
+file_hex() {
+    od -An -v -tx1 "$1" | tr -d ' \n'
+}
+
+expected_fresh="10f0"
+for _ in 1 2 3; do expected_fresh+="000000006e6f626f647900000000"; done
+expected_fresh+="0880000009800000"
+
+case "$what" in
+setup)
+    mkdir -p "$state"
+    start_display || fail "no X display could be started"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    [ -d "$windows_dir" ] || fail "the Wine prefix was not made"
+    echo "prefix and display ready"
+    ;;
+cleanup)
+    wineserver -k 2>/dev/null
+    [ -f "$state/xvfb.pid" ] && kill "$(cat "$state/xvfb.pid")" 2>/dev/null
+    rm -rf "$WINEPREFIX"
+    echo "cleaned up"
+    ;;
+first_start)
+    rm -f "$score_file"
+    launch
+    title="$(xdotool getwindowname "$win")"
+    [ "$title" = "tumbraみに" ] || fail "window title is '$title'"
+    shot first_start
+    keys alt+f q
+    wait_exit
+    [ -f "$score_file" ] || fail "no score file"
+    [ "$(file_hex "$score_file")" = "$expected_fresh" ] || fail "score file: $(file_hex "$score_file")"
+    echo "first start made the 52-byte score file and ended with code 0"
+    ;;
+mono_kept)
+    # Monochrome, sound off, a table of our own: must come back unchanged.
+    printf '\x10\xf0\x39\x30\x00\x00AKI\x00\x00\x00\x00\x00\x00\x00' >"$score_file"
+    printf '\x64\x00\x00\x00\x82\xdd\x82\xc9\x00\x00\x00\x00\x00\x00' >>"$score_file"
+    printf '\x00\x00\x00\x00nobody\x00\x00\x00\x00\x07\x80\x00\x00\x0a\x80\x00\x00' >>"$score_file"
+    before="$(file_hex "$score_file")"
+    launch
+    shot mono
+    mono_pixels="$(count_colour "$shots/mono.png" "$root/res/sheet_mono.bmp" 119 7)"
+    # 190 cells of 14 x 14 less the waiting piece: far more than 30000.
+    [ "$mono_pixels" -gt 30000 ] || fail "only $mono_pixels pixels of the monochrome empty tile"
+    keys alt+f q
+    wait_exit
+    [ "$(file_hex "$score_file")" = "$before" ] || fail "file changed: $(file_hex "$score_file")"
+    echo "monochrome scheme shown ($mono_pixels well pixels) and the file written back unchanged"
+    ;;
+arrows)
+    rm -f "$score_file"
+    launch
+    shot arrows_before
+    keys Left Up
+    shot arrows_after
+    diffbox="$(compare -metric AE "$shots/arrows_before.png" "$shots/arrows_after.png" \
+        -compose src -format "%@" info:- 2>/dev/null || true)"
+    keys alt+f q
+    wait_exit
+    [ -n "$diffbox" ] || fail "no difference after the arrow keys"
+    # WxH+X+Y of the changed pixels, in window coordinates.
+    IFS='x+' read -r w h x y <<<"$diffbox"
+    echo "changed region: $diffbox"
+    [ "$w" -gt 0 ] || fail "the arrow keys changed nothing"
+    # The well spans client x 3..142 (the panel starts at 145); the frame
+    # adds a few pixels, never 10.
+    [ $((x + w)) -le 152 ] || fail "pixels outside the well changed ($diffbox)"
+    [ "$h" -le 266 ] || fail "changed region taller than the well ($diffbox)"
+    echo "arrow keys moved and turned the piece inside the well"
+    ;;
+colour_menu)
+    rm -f "$score_file"
+    launch
+    keys alt+o c
+    shot colour
+    keys alt+F4
+    wait_exit
+    scheme="$(od -An -j44 -N4 -tu4 "$score_file" | tr -d ' ')"
+    [ "$scheme" = 32774 ] || fail "scheme in the file is $scheme"
+    echo "colour scheme chosen from the menu is in the file after closing"
+    ;;
+*)
+    fail "unknown scenario $what"
+    ;;
+esac
