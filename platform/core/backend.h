@@ -103,7 +103,10 @@ class Backend {
     // The calendar clock.
     virtual int64_t UnixSeconds() = 0;
     // Block until the backend has queued input (QueueInput) or NowMs()
-    // reaches `deadline`; kNoDeadline waits for input alone.
+    // reaches `deadline`; kNoDeadline waits for input alone. A deadline that
+    // has already come polls: input that is there is queued, and Wait
+    // returns at once. The core polls so before it serves a paint or a timer,
+    // so that input which has arrived goes first.
     virtual void Wait(uint32_t deadline) = 0;
     // Block for `ms`; nothing is dispatched meanwhile.
     virtual void Sleep(uint32_t ms) = 0;
@@ -122,6 +125,13 @@ class Backend {
     // when the clip has been heard to its end.
     virtual void PlaySound(const SoundClip &clip, bool loop, bool wait) = 0;
     virtual void StopSound() = 0;
+
+    // One platform call as the program made it (see JournalCall); a backend
+    // that keeps no journal ignores it.
+    virtual void Journal(const std::string &name, const std::vector<int64_t> &args,
+                         const std::string &text, const std::string &caption) {
+        (void)name, (void)args, (void)text, (void)caption;
+    }
 };
 
 // The backend in use; the core does nothing before one is set.
@@ -130,6 +140,11 @@ Backend *CurrentBackend();
 
 // Called by a backend to hand input to the core (from within Wait, or before).
 void QueueInput(const InputEvent &event);
+
+// Hands a platform call with its arguments to the backend's journal. Every
+// call the journal lists is reported by the code that implements it.
+void JournalCall(const char *name, std::vector<int64_t> args, const std::string &text = std::string(),
+                 const std::string &caption = std::string());
 
 // The folder that GetWindowsDirectoryA reports.
 void SetWindowsDirectory(const std::string &path);
