@@ -1,0 +1,131 @@
+#include "tests/screen/png_read.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace screentest {
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t *p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+int Paeth(int a, int b, int c) {
+    int p = a + b - c;
+    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+bool Fail(std::string *error, const std::string &why) {
+    *error = why;
+    return false;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string &path, int *width, int *height, std::vector<uint32_t> *pixels,
+             std::string *error) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return Fail(error, "cannot open " + path);
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return Fail(error, "not a PNG file");
+
+    uint32_t w = 0, h = 0;
+    int channels = 0;
+    bool haveHeader = false;
+    std::vector<uint8_t> compressed;
+    size_t at = 8;
+    for (;;) {
+        if (bytes.size() - at < 12) return Fail(error, "truncated chunk");
+        uint32_t length = BigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12) return Fail(error, "chunk runs past the end");
+        const uint8_t *type = &bytes[at + 4];
+        const uint8_t *data = &bytes[at + 8];
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (length != 13) return Fail(error, "bad IHDR");
+            w = BigEndian32(data);
+            h = BigEndian32(data + 4);
+            if (data[8] != 8) return Fail(error, "only 8-bit channels are read");
+            if (data[9] == 2)
+                channels = 3;
+            else if (data[9] == 6)
+                channels = 4;
+            else
+                return Fail(error, "only RGB and RGBA are read");
+            if (data[10] != 0 || data[11] != 0 || data[12] != 0)
+                return Fail(error, "unknown compression, filter or interlace method");
+            if (w == 0 || h == 0 || w > 4096 || h > 4096) return Fail(error, "odd size");
+            haveHeader = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), data, data + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + length;
+    }
+    if (!haveHeader) return Fail(error, "no IHDR");
+
+    const size_t stride = (size_t)w * channels;
+    std::vector<uint8_t> raw((stride + 1) * h);
+    uLongf rawLength = raw.size();
+    if (uncompress(raw.data(), &rawLength, compressed.data(), compressed.size()) != Z_OK ||
+        rawLength != raw.size())
+        return Fail(error, "image data does not inflate to its size");
+
+    // Undo the per-row filters in place.
+    std::vector<uint8_t> previous(stride, 0);
+    pixels->assign((size_t)w * h, 0);
+    for (uint32_t y = 0; y < h; ++y) {
+        uint8_t filter = raw[y * (stride + 1)];
+        uint8_t *row = &raw[y * (stride + 1) + 1];
+        for (size_t i = 0; i < stride; ++i) {
+            int left = i >= (size_t)channels ? row[i - channels] : 0;
+            int up = previous[i];
+            int upLeft = i >= (size_t)channels ? previous[i - channels] : 0;
+            int add;
+            switch (filter) {
+                case 0:
+                    add = 0;
+                    break;
+                case 1:
+                    add = left;
+                    break;
+                case 2:
+                    add = up;
+                    break;
+                case 3:
+                    add = (left + up) / 2;
+                    break;
+                case 4:
+                    add = Paeth(left, up, upLeft);
+                    break;
+                default:
+                    return Fail(error, "unknown row filter");
+            }
+            row[i] = (uint8_t)(row[i] + add);
+        }
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t *p = row + (size_t)x * channels;
+            (*pixels)[(size_t)y * w + x] = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+        }
+        std::memcpy(previous.data(), row, stride);
+    }
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
+}  // namespace screentest

@@ -1,0 +1,77 @@
+#include "tests/screen/probe.h"
+
+#include "platform/virtual/vt.h"
+
+namespace screentest {
+
+void (*paintInstead)(HWND window) = nullptr;
+
+namespace {
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT && paintInstead != nullptr) {
+        paintInstead(hwnd);
+        return 0;
+    }
+    if (theGame != NULL) {
+        switch (msg) {
+            case WM_PAINT:
+                theGame->Paint(hwnd);
+                return 0;
+            case WM_TIMER:
+                theGame->Tick(hwnd, wParam);
+                return 0;
+            case WM_KEYDOWN:
+                theGame->OnKey(hwnd, wParam);
+                return 1;
+            case WM_KEYUP:
+            case WM_LBUTTONUP:
+                theGame->OnRelease(hwnd);
+                return 1;
+            case WM_LBUTTONDOWN:
+                theGame->OnClick(hwnd, (short)LOWORD(lParam), (short)HIWORD(lParam));
+                return 0;
+        }
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+HWND StartProbe(int32_t scheme) {
+    vt::Reset();
+    vt::SetCalendarTime(kFixedTime);
+    savedScheme = scheme;
+    savedSound = CMD_SOUND_OFF;
+    hInst = GetModuleHandleA(NULL);
+
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ProbeProc;
+    wc.hInstance = hInst;
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = "ScreenProbe";
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, "ScreenProbe", "probe",
+                                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                                  CW_USEDEFAULT, 0, 250, 315, NULL, NULL, hInst, NULL);
+    if (window == NULL) return NULL;
+    theGame = new Game(hInst, window);
+    ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+void StopProbe(HWND window) {
+    Game *game = theGame;
+    theGame = NULL;
+    delete game;
+    if (window != NULL) DestroyWindow(window);
+}
+
+void PaintNow(HWND window, bool erase) {
+    InvalidateRect(window, NULL, erase ? TRUE : FALSE);
+    UpdateWindow(window);
+}
+
+}  // namespace screentest
