@@ -108,7 +108,9 @@ TEST_P(DrawTest, NextPieceLiesInsideThePreviewBelowItsTopRow) {
                         EXPECT_TRUE(ShowsRegion(frame, x, y, Sheet(), SHEET_PREVIEW_X,
                                                 SHEET_PREVIEW_Y, TILE_SIZE, TILE_SIZE));
                     }
-                    if (j == 0) EXPECT_FALSE(covered) << "column " << i << " of the top row";
+                    if (j == 0) {
+                        EXPECT_FALSE(covered) << "column " << i << " of the top row";
+                    }
                 }
             }
             EXPECT_EQ(tiles, 4) << "cells of the next piece inside the preview";

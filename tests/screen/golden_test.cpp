@@ -42,7 +42,8 @@ Shot PlayScriptedGame(int32_t scheme) {
         int steps = shifts[k] < 0 ? -shifts[k] : shifts[k];
         for (int i = 0; i < steps; ++i) Tap(start + 60 * i, shifts[k] < 0 ? VK_LEFT : VK_RIGHT);
         if (k == 5) Tap(start, VK_UP);
-        if (k < 5) vt::HoldKey(start + 400, VK_DOWN, start + 1100);
+        // Held without auto-repeat, so the drop ends with the piece it began on.
+        if (k < 5) vt::HoldKey(start + 400, VK_DOWN, start + 1100, 100000);
     }
     vt::SetEndTime(kMoment + 500);
 
