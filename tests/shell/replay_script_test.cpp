@@ -1,0 +1,116 @@
+// Reading replay scripts: the events, comments, and errors with line numbers.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/replay/script.h"
+
+using replay::Event;
+
+namespace {
+
+bool Parse(const std::string &text, replay::Script *script, std::string *error) {
+    std::istringstream in(text);
+    return replay::ParseScript(in, script, error);
+}
+
+}  // namespace
+
+TEST(ReplayScript, ReadsEveryKindOfEvent) {
+    replay::Script s;
+    std::string error;
+    ASSERT_TRUE(
+        Parse("# a comment line\n"
+              "\n"
+              "0 down left\n"
+              "10 up LEFT   # trailing comment\n"
+              "10 down 65\r\n"
+              "  20\tclick 150 -3\n"
+              "30 release 0 0\n"
+              "40 menu 32779\n"
+              "50 name \xe3\x81\xbf # kept\n"
+              "50 name\n"
+              "60 name-cancel\n"
+              "70 close\n",
+              &s, &error))
+        << error;
+    ASSERT_EQ(s.events.size(), 10u);
+    EXPECT_EQ(s.events[0].type, Event::KeyDown);
+    EXPECT_EQ(s.events[0].vk, 0x25u);
+    EXPECT_EQ(s.events[0].line, 3);
+    EXPECT_EQ(s.events[1].type, Event::KeyUp);
+    EXPECT_EQ(s.events[1].vk, 0x25u);
+    EXPECT_EQ(s.events[2].vk, 65u);
+    EXPECT_EQ(s.events[3].type, Event::Click);
+    EXPECT_EQ(s.events[3].at, 20u);
+    EXPECT_EQ(s.events[3].x, 150);
+    EXPECT_EQ(s.events[3].y, -3);
+    EXPECT_EQ(s.events[4].type, Event::Release);
+    EXPECT_EQ(s.events[5].type, Event::Menu);
+    EXPECT_EQ(s.events[5].id, 32779u);
+    EXPECT_EQ(s.events[6].type, Event::Name);
+    EXPECT_EQ(s.events[6].text, "\xe3\x81\xbf # kept") << "a name is the rest of its line";
+    EXPECT_EQ(s.events[7].type, Event::Name);
+    EXPECT_EQ(s.events[7].text, "");
+    EXPECT_EQ(s.events[8].type, Event::NameCancel);
+    EXPECT_EQ(s.events[9].type, Event::Close);
+    EXPECT_TRUE(s.closes);
+    EXPECT_EQ(s.lastTime, 70u);
+}
+
+TEST(ReplayScript, KeyNames) {
+    struct {
+        const char *word;
+        unsigned vk;
+    } cases[] = {{"left", 0x25},   {"right", 0x27}, {"up", 0x26}, {"down", 0x28},
+                 {"escape", 0x1B}, {"space", 0x20}, {"13", 13},   {"255", 255}};
+    for (const auto &c : cases) {
+        unsigned vk = 0;
+        EXPECT_TRUE(replay::ParseKey(c.word, &vk)) << c.word;
+        EXPECT_EQ(vk, c.vk) << c.word;
+    }
+    for (const char *bad : {"0", "256", "enter", "-1", "0x25", ""}) {
+        unsigned vk = 0;
+        EXPECT_FALSE(replay::ParseKey(bad, &vk)) << bad;
+    }
+}
+
+TEST(ReplayScript, AnEmptyScriptHasNoEvents) {
+    replay::Script s;
+    std::string error;
+    ASSERT_TRUE(Parse("# nothing\n", &s, &error));
+    EXPECT_TRUE(s.events.empty());
+    EXPECT_FALSE(s.closes);
+    EXPECT_EQ(s.lastTime, 0u);
+}
+
+TEST(ReplayScript, BadLinesAreNamedByNumber) {
+    struct {
+        const char *script;
+        const char *linePrefix;
+        const char *mentions;
+    } cases[] = {
+        {"100 down left\n50 up left\n", "line 2:", "earlier"},
+        {"# ok\n10 jump\n", "line 2:", "jump"},
+        {"ten down left\n", "line 1:", "ten"},
+        {"-5 close\n", "line 1:", "-5"},
+        {"10\n", "line 1:", "missing"},
+        {"10 down\n", "line 1:", "key"},
+        {"10 down enter\n", "line 1:", "enter"},
+        {"0 close\n1 click 5\n", "line 2:", "X Y"},
+        {"1 click a b\n", "line 1:", "a b"},
+        {"1 click 40000 1\n", "line 1:", "40000"},
+        {"1 menu 70000\n", "line 1:", "70000"},
+        {"1 menu\n", "line 1:", "command"},
+        {"1 close now\n", "line 1:", "now"},
+        {"1 down left right\n", "line 1:", "right"},
+        {"99999999999 close\n", "line 1:", "99999999999"},
+    };
+    for (const auto &c : cases) {
+        replay::Script s;
+        std::string error;
+        EXPECT_FALSE(Parse(c.script, &s, &error)) << c.script;
+        EXPECT_EQ(error.rfind(c.linePrefix, 0), 0u) << c.script << " -> " << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.script << " -> " << error;
+    }
+}

@@ -1,0 +1,156 @@
+// The replay tool run as a player of the game would run it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ReplayTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tumbravu-replay-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path Script(const std::string &text) {
+        fs::path path = dir / "script.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    Result Run(const std::string &args) {
+        Result r;
+        std::string command = std::string(REPLAY_TOOL) + " " + args + " >" +
+                              (dir / "out").string() + " 2>" + (dir / "err").string();
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadAll(dir / "out");
+        r.err = ReadAll(dir / "err");
+        return r;
+    }
+
+    fs::path dir;
+};
+
+bool IsPng(const fs::path &path) {
+    std::string bytes = ReadAll(path);
+    return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+}  // namespace
+
+TEST_F(ReplayTool, PlaysAScriptAndReportsBoxesShotAndExit) {
+    fs::path script = Script(
+        "# shift the first piece, look at the About box, leave\n"
+        "100 down left\n"
+        "150 up left\n"
+        "500 menu 32779\n"
+        "2000 close\n");
+    fs::path shot = dir / "shot.png";
+    fs::path windows = dir / "windows";
+    Result r = Run("--clock 1000000000 --box-ms 300 --windows-dir " + windows.string() +
+                   " --shot 1000=" + shot.string() + " " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "box About Tumbra\xe3\x81\xbf\xe3\x81\xab | Tumbra\xe3\x81\xbf\xe3\x81\xab for "
+              "Windows9x/NT ver 0.10\n"
+              "exit 0\n");
+    EXPECT_TRUE(IsPng(shot));
+    // The score file stays in the folder given.
+    EXPECT_EQ(fs::file_size(windows / "Vuzarivo.hsc"), 52u);
+}
+
+TEST_F(ReplayTool, AScriptWithoutCloseEndsASecondAfterItsLastEvent) {
+    fs::path script = Script("300 menu 32775\n");
+    fs::path frames = dir / "frames";
+    Result r = Run("--frames " + frames.string() + " " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "exit 0\n");
+
+    // Frame files carry their virtual time; the blink paints every 400 ms
+    // until the close at 1300.
+    std::vector<unsigned> times;
+    for (const auto &entry : fs::directory_iterator(frames)) {
+        std::string name = entry.path().filename().string();
+        unsigned number = 0, ms = 0;
+        ASSERT_EQ(std::sscanf(name.c_str(), "frame-%u-%ums.png", &number, &ms), 2) << name;
+        EXPECT_TRUE(IsPng(entry.path())) << name;
+        times.push_back(ms);
+    }
+    ASSERT_GE(times.size(), 4u);
+    unsigned last = 0;
+    for (unsigned t : times) last = t > last ? t : last;
+    EXPECT_GE(last, 1200u);
+    EXPECT_LT(last, 1300u);
+}
+
+TEST_F(ReplayTool, TypedNamesReachTheScoreFileInCodePage932) {
+    // The answer for the first name dialog, then Down again and again,
+    // which piles the pieces up until the game ends.
+    std::string text = "0 name \xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\n";
+    for (int t = 100; t < 30000; t += 40) text += std::to_string(t) + " down down\n";
+    text += "30000 up down\n";
+    fs::path script = Script(text);
+    fs::path windows = dir / "windows";
+    Result r = Run("--windows-dir " + windows.string() + " " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("box Game Over | Game Over\nbox High Score |  1 : ", 0), 0u) << r.out;
+    EXPECT_NE(
+        r.out.find(" : \xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\\n 2 :    0 : nobody\\n 3 :    0 : "
+                   "nobody\nexit 0\n"),
+        std::string::npos)
+        << r.out;
+
+    std::string file = ReadAll(windows / "Vuzarivo.hsc");
+    ASSERT_EQ(file.size(), 52u);
+    EXPECT_EQ(file.substr(6, 7), std::string("\x83\x65\x83\x58\x83\x67\0", 7));
+}
+
+TEST_F(ReplayTool, BadScriptsAndOptionsExitWithTwo) {
+    struct {
+        const char *script;
+        const char *options;
+        const char *mentions;
+    } cases[] = {
+        {"100 down left\n50 up left\n", "", "line 2"},
+        {"1 close\n2 dance\n3 close\n", "", "line 2"},
+        {"1 close\n", "--shot 1000", "--shot"},
+        {"1 close\n", "--box-ms soon", "--box-ms"},
+        {"1 close\n", "--colour", "--colour"},
+    };
+    for (const auto &c : cases) {
+        fs::path script = Script(c.script);
+        Result r = Run(std::string(c.options) + " " + script.string());
+        EXPECT_EQ(r.status, 2) << c.script << c.options;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "nothing runs";
+    }
+    Result missing = Run((dir / "no-such-script").string());
+    EXPECT_EQ(missing.status, 2);
+}

@@ -1,0 +1,88 @@
+// The two ways out: closing the window and the Quit command.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "engine/game.h"
+#include "res/resource.h"
+#include "tests/shell/program_fixture.h"
+
+struct WayOut {
+    const char *what;
+    bool quit;
+};
+
+class ShutDown : public ProgramTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(ShutDown, StopsTimersAndSoundAndWritesTheSettings) {
+    const WayOut &c = GetParam();
+    vt::KeyDown(100, VK_LEFT);
+    vt::MenuCommand(500, CMD_SCHEME_COLOUR);
+    vt::MenuCommand(700, CMD_SOUND_OFF);
+    vt::MenuCommand(800, CMD_SOUND_ON);
+    vt::MenuCommand(900, CMD_SCHEME_MONO);
+    vt::KeyDown(1000, VK_RIGHT);
+    if (c.quit) {
+        vt::MenuCommand(2500, CMD_QUIT);
+    } else {
+        vt::CloseWindow(2500);
+    }
+    ASSERT_EQ(Run(), 0);
+
+    int first = -1;
+    for (size_t i = 0; i < journal.size() && first < 0; ++i) {
+        if (journal[i].time >= 2500) first = (int)i;
+    }
+    ASSERT_GE(first, 0);
+    std::vector<std::string> order =
+        NamesFrom(first, {"KillTimer", "sndPlaySoundA", "DeleteObject", "PostQuitMessage",
+                          "CreateFileA", "MessageBoxA", "BeginPaint"});
+    std::vector<std::string> expected = {"KillTimer", "KillTimer", "KillTimer"};
+    if (!c.quit) {
+        // The window's destruction deletes the Game: sound, three sheets.
+        expected.insert(expected.end(),
+                        {"sndPlaySoundA", "DeleteObject", "DeleteObject", "DeleteObject"});
+    }
+    expected.insert(expected.end(), {"PostQuitMessage", "sndPlaySoundA", "CreateFileA"});
+    ASSERT_GE(order.size(), expected.size());
+    order.resize(expected.size());
+    EXPECT_EQ(order, expected);
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(journal[first + i].args.at(0), i + 1);
+    int post = Find("PostQuitMessage");
+    ASSERT_GE(post, first);
+    EXPECT_EQ(journal[post].args, (std::vector<int64_t>{0}));
+    EXPECT_TRUE(Boxes("Game Over").empty()) << "a game in progress just ends";
+
+    std::vector<uint8_t> file = ScoreFile();
+    ASSERT_EQ(file.size(), 52u);
+    EXPECT_EQ(FieldAt(file, 44), CMD_SCHEME_MONO);
+    EXPECT_EQ(FieldAt(file, 48), CMD_SOUND_ON);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ShutDown,
+                         ::testing::Values(WayOut{"CloseWindow", false}, WayOut{"Quit", true}),
+                         [](const ::testing::TestParamInfo<WayOut> &info) {
+                             return std::string(info.param.what);
+                         });
+
+TEST_F(ProgramTest, QuitLeavesTheGameInPlaceUntilTheEnd) {
+    vt::KeyDown(100, VK_LEFT);
+    vt::MenuCommand(1500, CMD_QUIT);
+    ASSERT_EQ(Run(), 0);
+
+    int post = Find("PostQuitMessage");
+    ASSERT_GE(post, 0);
+    EXPECT_EQ(journal[post].time, 1500u);
+    // Nothing is painted, ticked or deleted between the quit message and
+    // the settings' write, the program's last act.
+    int lastClose = -1;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].name == "CloseHandle") lastClose = (int)i;
+    }
+    ASSERT_GT(lastClose, post);
+    for (int i = post + 1; i < lastClose; ++i) {
+        EXPECT_NE(journal[i].name, "BeginPaint");
+        EXPECT_NE(journal[i].name, "SetTimer");
+        EXPECT_NE(journal[i].name, "DeleteObject") << "the sheets live on";
+    }
+}

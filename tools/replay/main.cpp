@@ -1,0 +1,256 @@
+// tumbravu-replay: plays a script of timed inputs into the real program on
+// the virtual backend and writes what a player would have seen.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/formats.h"
+#include "platform/virtual/vt.h"
+#include "tools/replay/script.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tumbravu-replay [--clock SECONDS] [--windows-dir DIR] [--box-ms MS]\n"
+    "                       [--shot MS=FILE.png]... [--frames DIR] SCRIPT\n"
+    "\n"
+    "SCRIPT has one event a line, 'MS EVENT', MS the virtual milliseconds since\n"
+    "start (non-decreasing); '#' starts a comment:\n"
+    "  down KEY | up KEY     KEY: left right up down escape space, or a code\n"
+    "  click X Y | release X Y   left button, client coordinates\n"
+    "  menu ID               a menu command number\n"
+    "  name TEXT             the next name dialog: TEXT typed (UTF-8), then OK\n"
+    "  name-cancel           the next name dialog: Cancel\n"
+    "  close                 the window's close button\n";
+
+struct Shot {
+    uint32_t at = 0;
+    std::string path;
+    bool have = false;
+    vt::Frame frame;
+};
+
+struct Options {
+    bool haveClock = false;
+    int64_t clock = 0;
+    std::string windowsDir;
+    uint32_t boxMs = 0;
+    std::vector<Shot> shots;
+    std::string framesDir;
+    std::string script;
+};
+
+int UsageError(const std::string &message) {
+    std::cerr << "tumbravu-replay: " << message << "\n" << kUsage;
+    return 2;
+}
+
+bool ParseNumber(const std::string &text, int64_t min, int64_t max, int64_t *value) {
+    if (text.empty()) return false;
+    char *end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    *value = v;
+    return true;
+}
+
+// Returns 0 when the options are good, else the exit code.
+int ParseOptions(int argc, char **argv, Options *options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string *out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        int64_t n = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return -1;
+        } else if (arg == "--clock") {
+            if (!value(&v) || !ParseNumber(v, 0, INT64_C(0xFFFFFFFF), &n)) {
+                return UsageError("--clock needs Unix seconds");
+            }
+            options->haveClock = true;
+            options->clock = n;
+        } else if (arg == "--windows-dir") {
+            if (!value(&v) || v.empty()) return UsageError("--windows-dir needs a folder");
+            options->windowsDir = v;
+        } else if (arg == "--box-ms") {
+            if (!value(&v) || !ParseNumber(v, 0, 0x7FFFFFFF, &n)) {
+                return UsageError("--box-ms needs milliseconds");
+            }
+            options->boxMs = (uint32_t)n;
+        } else if (arg == "--shot") {
+            size_t eq;
+            if (!value(&v) || (eq = v.find('=')) == std::string::npos ||
+                !ParseNumber(v.substr(0, eq), 0, 0x7FFFFFFF, &n) || eq + 1 == v.size()) {
+                return UsageError("--shot needs MS=FILE.png");
+            }
+            Shot shot;
+            shot.at = (uint32_t)n;
+            shot.path = v.substr(eq + 1);
+            options->shots.push_back(shot);
+        } else if (arg == "--frames") {
+            if (!value(&v) || v.empty()) return UsageError("--frames needs a folder");
+            options->framesDir = v;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            return UsageError("unknown option '" + arg + "'");
+        } else if (options->script.empty()) {
+            options->script = arg;
+        } else {
+            return UsageError("only one SCRIPT is read");
+        }
+    }
+    if (options->script.empty()) return UsageError("no SCRIPT given");
+    return 0;
+}
+
+// Message-box text as one line of UTF-8.
+std::string OneLine(const std::string &cp932) {
+    std::string utf8 = plat::Cp932ToUtf8(cp932.data(), cp932.size());
+    std::string out;
+    for (char c : utf8) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Schedule(const replay::Script &script) {
+    for (const replay::Event &e : script.events) {
+        switch (e.type) {
+            case replay::Event::KeyDown:
+                vt::KeyDown(e.at, e.vk);
+                break;
+            case replay::Event::KeyUp:
+                vt::KeyUp(e.at, e.vk);
+                break;
+            case replay::Event::Click:
+                vt::MouseDown(e.at, e.x, e.y);
+                break;
+            case replay::Event::Release:
+                vt::MouseUp(e.at, e.x, e.y);
+                break;
+            case replay::Event::Menu:
+                vt::MenuCommand(e.at, e.id);
+                break;
+            case replay::Event::Name:
+                vt::AnswerDialog(plat::Utf8ToCp932(e.text));
+                break;
+            case replay::Event::NameCancel:
+                vt::CancelDialog();
+                break;
+            case replay::Event::Close:
+                vt::CloseWindow(e.at);
+                break;
+        }
+    }
+    // Whatever the script does, the program ends a second after its last
+    // event: a close the script sends while a box is open goes to the box.
+    vt::SetEndTime(script.lastTime + 1000);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    int bad = ParseOptions(argc, argv, &options);
+    if (bad == -1) return 0;
+    if (bad != 0) return bad;
+
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+        std::cerr << "tumbravu-replay: " << options.script << ": cannot be read\n";
+        return 2;
+    }
+    replay::Script script;
+    std::string error;
+    if (!replay::ParseScript(in, &script, &error)) {
+        std::cerr << "tumbravu-replay: " << options.script << ": " << error << "\n";
+        return 2;
+    }
+
+    std::error_code ec;
+    if (!options.framesDir.empty()) {
+        std::filesystem::create_directories(options.framesDir, ec);
+        if (ec) {
+            std::cerr << "tumbravu-replay: " << options.framesDir << ": " << ec.message() << "\n";
+            return 2;
+        }
+    }
+
+    vt::Reset();
+    if (options.haveClock) vt::SetCalendarTime(options.clock);
+    if (!options.windowsDir.empty()) {
+        std::filesystem::create_directories(options.windowsDir, ec);
+        if (ec) {
+            std::cerr << "tumbravu-replay: " << options.windowsDir << ": " << ec.message() << "\n";
+            return 2;
+        }
+        vt::SetWindowsDir(options.windowsDir);
+    }
+    vt::SetBoxDelay(options.boxMs);
+    Schedule(script);
+
+    int frameNumber = 0;
+    bool framesOk = true;
+    vt::OnPresent([&](const vt::Frame &frame) {
+        for (Shot &shot : options.shots) {
+            // The picture on screen at the shot's time is the last one
+            // presented at or before it.
+            if (frame.time <= shot.at) {
+                shot.frame = frame;
+                shot.have = true;
+            }
+        }
+        if (!options.framesDir.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame-%06d-%09ums.png", frameNumber,
+                          (unsigned)frame.time);
+            std::string path = options.framesDir + "/" + name;
+            if (!vt::WritePng(frame, path)) {
+                if (framesOk) std::cerr << "tumbravu-replay: " << path << ": not written\n";
+                framesOk = false;
+            }
+        }
+        ++frameNumber;
+    });
+
+    int code = vt::RunProgram();
+    vt::OnPresent(nullptr);
+
+    for (const vt::Call &call : vt::JournalOf("MessageBoxA")) {
+        std::cout << "box " << OneLine(call.caption) << " | " << OneLine(call.text) << "\n";
+    }
+    std::cout << "exit " << code << "\n";
+    std::cout.flush();
+
+    bool shotsOk = true;
+    for (const Shot &shot : options.shots) {
+        if (!shot.have) {
+            std::cerr << "tumbravu-replay: nothing was presented by " << shot.at << " ms for "
+                      << shot.path << "\n";
+            shotsOk = false;
+        } else if (!vt::WritePng(shot.frame, shot.path)) {
+            std::cerr << "tumbravu-replay: " << shot.path << ": not written\n";
+            shotsOk = false;
+        }
+    }
+    if (!shotsOk || !framesOk) return 1;
+    return code;
+}

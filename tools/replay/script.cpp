@@ -1,0 +1,180 @@
+#include "tools/replay/script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace replay {
+
+namespace {
+
+// Times stay well below the wrap of the virtual clock, with room for the
+// second that follows the last event.
+const uint64_t kMaxTime = 0x7FFFFFFFu;
+
+bool ParseUnsigned(const std::string &word, uint64_t max, uint64_t *value) {
+    if (word.empty() || word.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (uint64_t)(c - '0');
+    }
+    if (v > max) return false;
+    *value = v;
+    return true;
+}
+
+bool ParseCoordinate(const std::string &word, int *value) {
+    std::string digits = word;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.erase(0, 1);
+    }
+    uint64_t v = 0;
+    // Client coordinates travel as signed 16-bit values.
+    if (!ParseUnsigned(digits, negative ? 32768 : 32767, &v)) return false;
+    *value = negative ? -(int)v : (int)v;
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+// Splits off the next word after position `pos`, skipping blanks.
+bool NextWord(const std::string &line, size_t *pos, std::string *word) {
+    size_t p = *pos;
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    size_t start = p;
+    while (p < line.size() && line[p] != ' ' && line[p] != '\t') ++p;
+    *pos = p;
+    *word = line.substr(start, p - start);
+    return !word->empty();
+}
+
+// True when only blanks or a comment remain.
+bool OnlyCommentLeft(const std::string &line, size_t pos, std::string *extra) {
+    std::string word;
+    size_t p = pos;
+    if (!NextWord(line, &p, &word)) return true;
+    if (word[0] == '#') return true;
+    *extra = word;
+    return false;
+}
+
+}  // namespace
+
+bool ParseKey(const std::string &word, unsigned *vk) {
+    static const struct {
+        const char *name;
+        unsigned vk;
+    } names[] = {{"left", 0x25}, {"right", 0x27},  {"up", 0x26},
+                 {"down", 0x28}, {"escape", 0x1B}, {"space", 0x20}};
+    std::string lower = Lower(word);
+    for (const auto &n : names) {
+        if (lower == n.name) {
+            *vk = n.vk;
+            return true;
+        }
+    }
+    uint64_t v = 0;
+    if (!ParseUnsigned(word, 255, &v) || v == 0) return false;
+    *vk = (unsigned)v;
+    return true;
+}
+
+bool ParseScript(std::istream &in, Script *script, std::string *error) {
+    Script result;
+    std::string line;
+    int number = 0;
+    uint32_t previous = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto fail = [&](const std::string &what) {
+            std::ostringstream out;
+            out << "line " << number << ": " << what;
+            *error = out.str();
+            return false;
+        };
+
+        size_t pos = 0;
+        std::string word;
+        if (!NextWord(line, &pos, &word) || word[0] == '#') continue;
+
+        uint64_t time = 0;
+        if (!ParseUnsigned(word, kMaxTime, &time)) {
+            return fail("'" + word + "' is not a time in milliseconds (0 to 2147483647)");
+        }
+        if ((uint32_t)time < previous) {
+            return fail("time " + word + " is earlier than the line before (" +
+                        std::to_string(previous) + ")");
+        }
+        previous = (uint32_t)time;
+
+        Event event;
+        event.at = (uint32_t)time;
+        event.line = number;
+        std::string name;
+        if (!NextWord(line, &pos, &name)) return fail("an event is missing after the time");
+        std::string verb = Lower(name);
+
+        if (verb == "name") {
+            // The rest of the line, after one separating blank, is the text
+            // typed; '#' is part of it.
+            if (pos < line.size()) ++pos;
+            event.type = Event::Name;
+            event.text = line.substr(pos);
+            result.events.push_back(event);
+            continue;
+        }
+
+        std::string a, b;
+        if (verb == "down" || verb == "up") {
+            event.type = verb == "down" ? Event::KeyDown : Event::KeyUp;
+            if (!NextWord(line, &pos, &a)) return fail("'" + name + "' needs a key");
+            if (!ParseKey(a, &event.vk)) {
+                return fail("'" + a +
+                            "' is not a key (left, right, up, down, escape, space, or a "
+                            "virtual-key code 1 to 255)");
+            }
+        } else if (verb == "click" || verb == "release") {
+            event.type = verb == "click" ? Event::Click : Event::Release;
+            if (!NextWord(line, &pos, &a) || !NextWord(line, &pos, &b)) {
+                return fail("'" + name + "' needs two coordinates X Y");
+            }
+            if (!ParseCoordinate(a, &event.x) || !ParseCoordinate(b, &event.y)) {
+                return fail("'" + a + " " + b + "' are not client coordinates");
+            }
+        } else if (verb == "menu") {
+            event.type = Event::Menu;
+            uint64_t id = 0;
+            if (!NextWord(line, &pos, &a)) return fail("'menu' needs a command number");
+            if (!ParseUnsigned(a, 65535, &id)) {
+                return fail("'" + a + "' is not a command number (0 to 65535)");
+            }
+            event.id = (unsigned)id;
+        } else if (verb == "name-cancel") {
+            event.type = Event::NameCancel;
+        } else if (verb == "close") {
+            event.type = Event::Close;
+            result.closes = true;
+        } else {
+            return fail("unknown event '" + name +
+                        "' (down, up, click, release, menu, name, name-cancel, close)");
+        }
+        std::string extra;
+        if (!OnlyCommentLeft(line, pos, &extra)) {
+            return fail("unexpected '" + extra + "' after '" + name + "'");
+        }
+        result.events.push_back(event);
+    }
+    result.lastTime = previous;
+    *script = result;
+    return true;
+}
+
+}  // namespace replay
