@@ -1,6 +1,8 @@
 // The main window's procedure: every event reaches the game through it.
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include <new>
 
 #include "engine/game.h"
@@ -42,8 +44,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 bool OnCreate(HWND hwnd) {
     LoadScoreFile();
     for (int i = 0; i < (int)sizeof playerName; ++i) playerName[i] = 0;
-    theGame = new (std::nothrow) Game(hInst, hwnd);
-    return theGame != NULL;
+    // The C heap and a placement construction: the C++ runtime's operator
+    // new would bring its exception machinery into the Windows build.
+    void *memory = malloc(sizeof(Game));
+    if (memory == NULL) return false;
+    theGame = new (memory) Game(hInst, hwnd);
+    return true;
 }
 
 void OnPaint(HWND hwnd) {
@@ -65,7 +71,8 @@ void OnDestroy(HWND hwnd) {
     KillTimer(hwnd, TIMER_ATTRACT);
     KillTimer(hwnd, TIMER_FASTDROP);
     if (theGame != NULL) {
-        delete theGame;
+        theGame->~Game();
+        free(theGame);
         theGame = NULL;
     }
     PostQuitMessage(0);
