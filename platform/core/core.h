@@ -1,0 +1,249 @@
+// The platform core's own state: windows, the queue, timers, GDI objects,
+// menus and the open modal windows. Only the core's sources and the backends
+// include this; the game sees the Win32 names alone.
+#ifndef TUMBRAVU_PLATFORM_CORE_CORE_H
+#define TUMBRAVU_PLATFORM_CORE_CORE_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace plat {
+
+// Frame metrics of a top-level window: the outer size given to
+// CreateWindowExA less these is the client area. They are those of a
+// Windows 9x/NT window with a sizing border, a caption and a one-line menu
+// bar, so that 250 x 315 leaves the 239 x 268 the game draws into.
+const int kFrameWidth = 11;
+const int kFrameHeight = 47;
+
+// Outer size used for CW_USEDEFAULT.
+const int kDefaultWidth = 400;
+const int kDefaultHeight = 300;
+
+// Handle numbering: each kind of object has its own range, and numbers are
+// never reused within a run, so a stale or foreign handle is never taken
+// for a live object.
+const uintptr_t kWindowBase = 0x01000000;
+const uintptr_t kDcBase = 0x02000000;
+const uintptr_t kBitmapBase = 0x03000000;
+const uintptr_t kMenuBase = 0x04000000;
+const uintptr_t kIconBase = 0x05000000;
+
+struct WindowClass {
+    std::string name;  // compared case-insensitively
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    bool hasBrush = false;
+    uint32_t brush = 0xFFFFFF;  // 0x00RRGGBB
+    std::string menuName;       // "#<id>" for an integer resource, or a name
+    bool hasMenu = false;
+};
+
+enum class Builtin { None, Dialog, Button, Static, Edit };
+
+struct Window {
+    HWND handle = nullptr;
+    bool alive = true;
+    Builtin builtin = Builtin::None;
+    WNDPROC proc = nullptr;
+    DLGPROC dialogProc = nullptr;
+    HWND parent = nullptr;  // parent of a child, owner of a popup
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int controlId = 0;
+    std::string text;  // code page 932
+    int x = 0, y = 0;
+    int clientWidth = 0, clientHeight = 0;
+    bool visible = false;
+    bool topLevel = false;
+    bool hasBrush = false;
+    uint32_t brush = 0xFFFFFF;
+    HMENU menu = nullptr;
+
+    // Painting.
+    bool invalid = false;
+    bool erase = false;
+    bool inPaint = false;
+    int blitsThisPaint = 0;
+    std::vector<uint32_t> surface;  // top-level windows only
+    bool dirty = false;
+    HDC dc = nullptr;
+
+    // Edit control.
+    size_t selStart = 0, selEnd = 0;
+
+    // Dialog.
+    bool dialogEnded = false;
+    INT_PTR dialogResult = 0;
+    HWND focus = nullptr;
+    std::string font;
+    int pointSize = 0;
+};
+
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    HDC selectedInto = nullptr;
+    bool stock = false;
+};
+
+struct DeviceContext {
+    HWND window = nullptr;  // a window's DC when set, else a memory DC
+    HBITMAP bitmap = nullptr;
+};
+
+struct MenuItem {
+    std::string text;  // code page 932
+    UINT id = 0;
+    bool separator = false;
+    bool checked = false;
+    bool grayed = false;
+    HMENU popup = nullptr;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    uint32_t interval = 0;
+    uint32_t due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+// An entry of the queue: a posted message or a user's input, in arrival order.
+struct QueueEntry {
+    bool isInput = false;
+    MSG msg{};
+    InputEvent input;
+};
+
+// One open message box or dialog. The innermost one takes all input.
+struct Modal {
+    ModalView view;
+    bool isDialog = false;
+    HWND dialog = nullptr;  // dialogs
+    HWND owner = nullptr;
+    bool closed = false;  // message boxes
+    bool changed = false;
+};
+
+struct Core {
+    std::map<std::string, WindowClass> classes;  // by lower-case name
+    std::map<uintptr_t, std::unique_ptr<Window>> windows;
+    std::vector<HWND> windowOrder;  // creation order
+    HWND mainWindow = nullptr;
+    uintptr_t nextWindow = 1;
+
+    std::map<uintptr_t, Bitmap> bitmaps;
+    std::map<uintptr_t, DeviceContext> dcs;
+    uintptr_t nextBitmap = 1;
+    uintptr_t nextDc = 1;
+    HBITMAP stockBitmap = nullptr;
+    int liveMemoryDcs = 0;
+    int liveBitmaps = 0;
+
+    std::map<uintptr_t, Menu> menus;
+    uintptr_t nextMenu = 1;
+
+    std::map<uintptr_t, uint16_t> icons;  // handle -> icon group id (0: system)
+    uintptr_t nextIcon = 1;
+
+    std::vector<Timer> timers;  // in arming order
+    UINT_PTR nextThreadTimer = 1;
+
+    std::deque<QueueEntry> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+
+    std::vector<Modal *> modals;
+};
+
+Core &State();
+// Clears every window, class, timer, object, menu and queued message.
+void ResetCore();
+
+Window *LookupWindow(HWND hwnd);  // alive windows only
+Bitmap *FindBitmap(HGDIOBJ object);
+DeviceContext *FindDc(HDC dc);
+Menu *FindMenu(HMENU menu);
+
+uint32_t Now();
+
+// Windows.
+HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, const char *text,
+                          DWORD style, int x, int y, int width, int height, HWND parent, int id,
+                          LPVOID param);
+LRESULT DefDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+uint32_t BrushColour(HBRUSH brush, bool *valid);
+
+// The loop. NextMessage fills `msg` with the next message to dispatch, or
+// returns false for WM_QUIT (quit set) or when `limit` has passed with
+// nothing to do (quit clear). Input for an open modal is handled inside.
+bool NextMessage(MSG *msg, uint32_t limit, bool *quit);
+// Runs a nested loop until `done` says so or quit is posted.
+void RunModalLoop(Modal *modal);
+void ForceQuit(int code);
+// Serves messages until the clock reaches `until` with nothing left to do,
+// or until WM_QUIT, which it takes.
+void PumpUntil(uint32_t until);
+
+// Painting.
+void PresentIfDirty(Window *w);
+void FillSurface(Window *w, uint32_t colour);
+bool PaintPending(HWND *which);
+void DispatchPaint(HWND hwnd);
+
+// Timers.
+bool TakeDueTimer(MSG *msg);
+uint32_t NextTimerDeadline();
+void RemoveTimersOf(HWND hwnd);
+
+// Menus.
+HMENU LoadMenuFromResource(const char *name);
+std::vector<MenuNode> MenuBar(HMENU menu);
+void NotifyMenu(HMENU menu);
+bool MenuItemChecked(HMENU menu, UINT id);
+void DestroyMenuTree(HMENU menu);
+
+// Modal windows.
+Modal *CurrentModal();
+void HandleModalInput(Modal *modal, const InputEvent &event);
+void RefreshModalView(Modal *modal);
+void FlushModal(Modal *modal);
+void MarkModalChanged(HWND anyWindowOfDialog);
+
+// Edit controls.
+void EditInsertText(Window *edit, const std::string &cp932);
+void EditKey(Window *edit, UINT vk);
+size_t Cp932CharBefore(const std::string &text, size_t pos);
+size_t Cp932Boundary(const std::string &text, size_t pos);  // the boundary at or before pos
+
+// Sound.
+void StopAllSound();
+
+// For backends.
+int LiveMemoryDcs();
+int LiveBitmapCount();
+bool MainSurface(Surface *out);
+HMENU MainMenu();
+
+}  // namespace plat
+
+#endif

@@ -1,0 +1,179 @@
+// What message boxes and dialogs share: input routing to the innermost one,
+// and keeping the backend's picture of it current.
+#include "core.h"
+#include "formats.h"
+
+namespace plat {
+
+namespace {
+
+const WORD kClicked = 0;  // BN_CLICKED
+const DWORD kButtonTypeMask = 0x0000000F;
+
+bool IsPushButton(const Window *w) {
+    if (w->builtin != Builtin::Button) return false;
+    DWORD type = w->style & kButtonTypeMask;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+std::vector<Window *> Controls(HWND dialog) {
+    std::vector<Window *> out;
+    for (HWND hwnd : State().windowOrder) {
+        Window *w = LookupWindow(hwnd);
+        if (w && w->parent == dialog && (w->style & WS_CHILD)) out.push_back(w);
+    }
+    return out;
+}
+
+int DefaultButtonId(HWND dialog) {
+    for (Window *w : Controls(dialog)) {
+        if (w->builtin == Builtin::Button && (w->style & kButtonTypeMask) == BS_DEFPUSHBUTTON) {
+            return w->controlId;
+        }
+    }
+    return IDOK;
+}
+
+void Command(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, kClicked), reinterpret_cast<LPARAM>(control));
+}
+
+void MoveFocus(Window *dialog) {
+    std::vector<Window *> stops;
+    for (Window *w : Controls(dialog->handle)) {
+        if ((w->style & WS_TABSTOP) && (w->style & WS_VISIBLE)) stops.push_back(w);
+    }
+    if (stops.empty()) return;
+    size_t next = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i]->handle == dialog->focus) next = (i + 1) % stops.size();
+    }
+    SetFocus(stops[next]->handle);
+    // The dialog manager selects the whole text of an edit reached by Tab.
+    if (stops[next]->builtin == Builtin::Edit) {
+        stops[next]->selStart = 0;
+        stops[next]->selEnd = stops[next]->text.size();
+    }
+}
+
+void DialogInput(Modal *modal, const InputEvent &event) {
+    Window *dialog = LookupWindow(modal->dialog);
+    if (!dialog) return;
+    Window *focus = LookupWindow(dialog->focus);
+    switch (event.type) {
+        case InputEvent::KeyDown:
+            if (event.vk == VK_RETURN) {
+                // Enter presses the focused push button, else the default one.
+                Command(dialog->handle, focus && IsPushButton(focus)
+                                            ? focus->controlId
+                                            : DefaultButtonId(dialog->handle));
+            } else if (event.vk == VK_ESCAPE) {
+                Command(dialog->handle, IDCANCEL);
+            } else if (event.vk == VK_TAB) {
+                MoveFocus(dialog);
+            } else if (event.vk == VK_SPACE && focus && IsPushButton(focus)) {
+                Command(dialog->handle, focus->controlId);
+            } else if (focus && focus->builtin == Builtin::Edit) {
+                EditKey(focus, event.vk);
+            }
+            break;
+        case InputEvent::Text:
+            if (focus && focus->builtin == Builtin::Edit) {
+                EditInsertText(focus, Utf8ToCp932(event.text));
+            }
+            break;
+        case InputEvent::ModalButton:
+            Command(dialog->handle, static_cast<int>(event.id));
+            break;
+        case InputEvent::Close:
+            Command(dialog->handle, IDCANCEL);
+            break;
+        default:
+            break;  // the pointer and the menu bar are not the dialog's
+    }
+    modal->changed = true;
+}
+
+void BoxInput(Modal *modal, const InputEvent &event) {
+    switch (event.type) {
+        case InputEvent::KeyDown:
+            if (event.vk == VK_RETURN || event.vk == VK_ESCAPE || event.vk == VK_SPACE) {
+                modal->closed = true;
+            }
+            break;
+        case InputEvent::ModalButton:
+            if (event.id == IDOK || event.id == IDCANCEL) modal->closed = true;
+            break;
+        case InputEvent::Close:
+            modal->closed = true;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void HandleModalInput(Modal *modal, const InputEvent &event) {
+    if (modal->isDialog) {
+        DialogInput(modal, event);
+    } else {
+        BoxInput(modal, event);
+    }
+}
+
+void RefreshModalView(Modal *modal) {
+    if (!modal->isDialog) return;
+    Window *dialog = LookupWindow(modal->dialog);
+    if (!dialog) return;
+    ModalView &view = modal->view;
+    view.kind = ModalView::Dialog;
+    view.captionUtf8 = Cp932ToUtf8(dialog->text.data(), dialog->text.size());
+    view.x = dialog->x;
+    view.y = dialog->y;
+    view.width = dialog->clientWidth;
+    view.height = dialog->clientHeight;
+    view.fontUtf8 = Cp932ToUtf8(dialog->font.data(), dialog->font.size());
+    view.pointSize = dialog->pointSize;
+    view.controls.clear();
+    for (Window *w : Controls(dialog->handle)) {
+        ModalControl control;
+        control.id = w->controlId;
+        control.className = w->builtin == Builtin::Button   ? "Button"
+                            : w->builtin == Builtin::Edit   ? "Edit"
+                            : w->builtin == Builtin::Static ? "Static"
+                                                            : "";
+        control.textUtf8 = Cp932ToUtf8(w->text.data(), w->text.size());
+        control.x = w->x;
+        control.y = w->y;
+        control.width = w->clientWidth;
+        control.height = w->clientHeight;
+        control.defaultButton =
+            w->builtin == Builtin::Button && (w->style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+        control.focused = dialog->focus == w->handle;
+        if (w->builtin == Builtin::Edit) {
+            control.selStart = static_cast<int>(Cp932ToUtf8(w->text.data(), w->selStart).size());
+            control.selEnd = static_cast<int>(Cp932ToUtf8(w->text.data(), w->selEnd).size());
+        }
+        view.controls.push_back(control);
+    }
+}
+
+void FlushModal(Modal *modal) {
+    if (!modal->changed) return;
+    modal->changed = false;
+    RefreshModalView(modal);
+    if (Backend *backend = CurrentBackend()) backend->ModalChanged(modal->view);
+}
+
+void MarkModalChanged(HWND hwnd) {
+    Window *w = LookupWindow(hwnd);
+    if (!w) return;
+    HWND dialog = w->builtin == Builtin::Dialog ? hwnd : w->parent;
+    for (Modal *modal : State().modals) {
+        if (modal->isDialog && modal->dialog == dialog) modal->changed = true;
+    }
+}
+
+}  // namespace plat

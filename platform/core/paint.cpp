@@ -1,0 +1,93 @@
+// Invalidation and the paint cycle. Requests made before a paint are served
+// by that one paint, with their erase flags or-ed; what is drawn into the
+// window reaches the backend at EndPaint and before every Sleep.
+#include <algorithm>
+
+#include "core.h"
+
+namespace plat {
+
+void FillSurface(Window *w, uint32_t colour) {
+    if (w->surface.empty()) return;
+    std::fill(w->surface.begin(), w->surface.end(), colour);
+    w->dirty = true;
+}
+
+void PresentIfDirty(Window *w) {
+    if (!w || !w->dirty) return;
+    w->dirty = false;
+    Backend *backend = CurrentBackend();
+    if (!backend || w->handle != State().mainWindow) return;
+    Surface surface;
+    surface.width = w->clientWidth;
+    surface.height = w->clientHeight;
+    surface.pixels = w->surface.data();
+    backend->Present(surface);
+}
+
+bool PaintPending(HWND *which) {
+    Core &core = State();
+    for (HWND hwnd : core.windowOrder) {
+        Window *w = LookupWindow(hwnd);
+        if (w && w->visible && w->invalid && w->dc) {
+            *which = hwnd;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DispatchPaint(HWND hwnd) {
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase) {
+    // The whole client area is repainted whatever the rectangle.
+    (void)rect;
+    JournalCall("InvalidateRect", {erase ? 1 : 0});
+    Window *w = LookupWindow(hwnd);
+    if (!w) return FALSE;
+    w->invalid = true;
+    w->erase = w->erase || erase;
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+    Window *w = LookupWindow(hwnd);
+    if (!w || !ps) return nullptr;
+    bool erase = w->erase;
+    JournalCall("BeginPaint", {erase ? 1 : 0});
+    *ps = PAINTSTRUCT{};
+    w->invalid = false;
+    w->erase = false;
+    w->inPaint = true;
+    w->blitsThisPaint = 0;
+    ps->hdc = w->dc;
+    ps->rcPaint.right = w->clientWidth;
+    ps->rcPaint.bottom = w->clientHeight;
+    if (erase) {
+        // WM_ERASEBKGND answers whether the background is now erased.
+        LRESULT erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(w->dc), 0);
+        ps->fErase = erased ? FALSE : TRUE;
+    }
+    w = LookupWindow(hwnd);
+    return w ? w->dc : nullptr;
+}
+
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *ps) {
+    (void)ps;
+    Window *w = LookupWindow(hwnd);
+    if (!w) return FALSE;
+    JournalCall("EndPaint", {w->blitsThisPaint});
+    w->inPaint = false;
+    PresentIfDirty(w);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,449 @@
+// The headless backend: virtual milliseconds, scripted input, frames in
+// memory and a journal of the platform calls.
+#include "vt.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+
+#include "core.h"
+#include "formats.h"
+
+namespace vt {
+
+namespace {
+
+// After the end time, the close is repeated this often while the program
+// goes on (a box may take the first one), and given up after this many.
+const uint32_t kCloseRepeatMs = 1000;
+const int kMaxCloses = 10;
+
+bool Before(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0;
+}
+
+struct Scripted {
+    uint32_t at = 0;
+    uint64_t order = 0;
+    int modalDepth = 0;  // > 0: an answer to the modal open at that depth
+    plat::InputEvent event;
+};
+
+struct Answer {
+    bool ok = false;
+    std::string text;  // code page 932
+};
+
+class VirtualBackend : public plat::Backend {
+  public:
+    uint32_t clock = 0;
+    int64_t calendar = 0;
+    std::vector<Scripted> script;  // by time, then by order of scripting
+    uint64_t nextOrder = 0;
+    std::vector<Call> journal;
+    bool journalBlits = false;
+    bool hasEnd = false;
+    uint32_t endTime = 0;
+    int closesSent = 0;
+    uint32_t lastClose = 0;
+    int deadlocks = 0;
+    uint32_t boxDelay = 0;
+    std::deque<Answer> answers;
+    std::function<void(const Frame &)> presentHook;
+    std::vector<plat::MenuNode> menuBar;
+    int modalDepth = 0;
+    std::string windowsDir;
+
+    void Clear() {
+        clock = 0;
+        calendar = 0;
+        script.clear();
+        nextOrder = 0;
+        journal.clear();
+        journalBlits = false;
+        hasEnd = false;
+        endTime = 0;
+        closesSent = 0;
+        lastClose = 0;
+        deadlocks = 0;
+        boxDelay = 0;
+        answers.clear();
+        presentHook = nullptr;
+        menuBar.clear();
+        modalDepth = 0;
+    }
+
+    void Schedule(uint32_t at, const plat::InputEvent &event, int depth = 0) {
+        Scripted entry;
+        entry.at = at;
+        entry.order = nextOrder++;
+        entry.modalDepth = depth;
+        entry.event = event;
+        auto pos = std::upper_bound(
+            script.begin(), script.end(), entry,
+            [](const Scripted &a, const Scripted &b) { return Before(a.at, b.at); });
+        script.insert(pos, entry);
+    }
+
+    // Hands every input whose time has come to the core.
+    bool DeliverDue() {
+        bool any = false;
+        while (!script.empty() && !Before(clock, script.front().at)) {
+            plat::QueueInput(script.front().event);
+            script.erase(script.begin());
+            any = true;
+        }
+        return any;
+    }
+
+    void Close() {
+        plat::InputEvent close;
+        close.type = plat::InputEvent::Close;
+        plat::QueueInput(close);
+    }
+
+    void Note(const char *name) {
+        Call call;
+        call.time = clock;
+        call.name = name;
+        journal.push_back(call);
+    }
+
+    // --- plat::Backend ---
+    uint32_t NowMs() override { return clock; }
+    int64_t UnixSeconds() override { return calendar + clock / 1000; }
+
+    void Wait(uint32_t deadline) override {
+        if (DeliverDue()) return;
+        bool timed = deadline != plat::kNoDeadline;
+        if (timed && !Before(clock, deadline)) return;  // a poll
+        if (!script.empty()) {
+            uint32_t next = script.front().at;
+            if (!timed || Before(next, deadline)) {
+                clock = next;
+                DeliverDue();
+            } else {
+                clock = deadline;
+            }
+            return;
+        }
+        if (hasEnd) {
+            uint32_t closeAt = closesSent == 0 ? endTime : lastClose + kCloseRepeatMs;
+            if (timed && Before(deadline, closeAt)) {
+                clock = deadline;
+                return;
+            }
+            if (Before(clock, closeAt)) clock = closeAt;
+            lastClose = clock;
+            if (++closesSent > kMaxCloses) {
+                Note("Deadlock");
+                plat::ForceQuit(0);
+            } else {
+                Close();
+            }
+            return;
+        }
+        if (timed) {
+            clock = deadline;
+            return;
+        }
+        // Nothing will ever come: close, so that no test waits forever, and
+        // end the loop if even that does not help.
+        Note("Deadlock");
+        if (++deadlocks > 3) {
+            plat::ForceQuit(0);
+        } else {
+            Close();
+        }
+    }
+
+    void Sleep(uint32_t ms) override {
+        clock += ms;
+        DeliverDue();
+    }
+
+    void WindowCreated(const plat::WindowInfo &info) override { (void)info; }
+    void WindowDestroyed() override {}
+
+    void Present(const plat::Surface &client) override {
+        if (!presentHook) return;
+        Frame frame;
+        frame.time = clock;
+        frame.width = client.width;
+        frame.height = client.height;
+        frame.pixels.assign(client.pixels,
+                            client.pixels + static_cast<size_t>(client.width) * client.height);
+        presentHook(frame);
+    }
+
+    void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menuBar = bar; }
+
+    void ModalOpened(const plat::ModalView &view) override {
+        ++modalDepth;
+        plat::InputEvent press;
+        press.type = plat::InputEvent::ModalButton;
+        if (view.kind == plat::ModalView::MessageBox) {
+            press.id = IDOK;
+            Schedule(clock + boxDelay, press, modalDepth);
+            return;
+        }
+        Answer answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        if (answer.ok) {
+            plat::InputEvent typed;
+            typed.type = plat::InputEvent::Text;
+            typed.text = plat::Cp932ToUtf8(answer.text.data(), answer.text.size());
+            Schedule(clock, typed, modalDepth);
+        }
+        press.id = answer.ok ? IDOK : IDCANCEL;
+        Schedule(clock, press, modalDepth);
+    }
+
+    void ModalChanged(const plat::ModalView &view) override { (void)view; }
+
+    void ModalClosed() override {
+        // Answers not yet given belong to the closed modal alone.
+        script.erase(std::remove_if(script.begin(), script.end(),
+                                    [this](const Scripted &s) {
+                                        return s.modalDepth != 0 && s.modalDepth >= modalDepth;
+                                    }),
+                     script.end());
+        if (modalDepth > 0) --modalDepth;
+    }
+
+    void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override {
+        (void)loop;
+        if (!wait) return;
+        uint64_t perSecond = uint64_t(clip.sampleRate) * clip.channels * (clip.bitsPerSample / 8);
+        if (perSecond == 0) return;
+        clock += static_cast<uint32_t>((uint64_t(clip.bytes) * 1000 + perSecond - 1) / perSecond);
+        DeliverDue();
+    }
+
+    void StopSound() override {}
+
+    void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
+                 const std::string &caption) override {
+        if (!journalBlits && name == "BitBlt") return;
+        Call call;
+        call.time = clock;
+        call.name = name;
+        call.args = args;
+        call.text = text;
+        call.caption = caption;
+        journal.push_back(call);
+    }
+};
+
+VirtualBackend &Instance() {
+    static VirtualBackend backend;
+    if (plat::CurrentBackend() != &backend) plat::SetBackend(&backend);
+    return backend;
+}
+
+// The temporary Windows directory of the current run, removed with the next
+// Reset and at exit.
+struct TempDir {
+    std::string path;
+    void Remove() {
+        if (path.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        path.clear();
+    }
+    ~TempDir() { Remove(); }
+};
+
+TempDir &Temp() {
+    static TempDir dir;
+    return dir;
+}
+
+plat::InputEvent Event(plat::InputEvent::Type type) {
+    plat::InputEvent event;
+    event.type = type;
+    return event;
+}
+
+bool Checked(const std::vector<plat::MenuNode> &nodes, UINT id, bool *found) {
+    for (const plat::MenuNode &node : nodes) {
+        if (!node.children.empty()) {
+            bool checked = Checked(node.children, id, found);
+            if (*found) return checked;
+        } else if (!node.separator && node.id == id) {
+            *found = true;
+            return node.checked;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void Reset() {
+    VirtualBackend &backend = Instance();
+    plat::ResetCore();
+    backend.Clear();
+    Temp().Remove();
+    const char *base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tumbravu-vt-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) {
+        Temp().path = buffer.data();
+        SetWindowsDir(Temp().path);
+    }
+}
+
+uint32_t Now() {
+    return Instance().clock;
+}
+void SetCalendarTime(int64_t unixSeconds) {
+    Instance().calendar = unixSeconds;
+}
+
+void KeyDown(uint32_t at, UINT vk) {
+    plat::InputEvent event = Event(plat::InputEvent::KeyDown);
+    event.vk = vk;
+    Instance().Schedule(at, event);
+}
+
+void KeyUp(uint32_t at, UINT vk) {
+    plat::InputEvent event = Event(plat::InputEvent::KeyUp);
+    event.vk = vk;
+    Instance().Schedule(at, event);
+}
+
+void HoldKey(uint32_t at, UINT vk, uint32_t until, uint32_t delay, uint32_t rate) {
+    KeyDown(at, vk);
+    if (rate == 0) rate = 1;
+    plat::InputEvent repeat = Event(plat::InputEvent::KeyDown);
+    repeat.vk = vk;
+    repeat.repeat = true;
+    for (uint32_t t = at + delay; Before(t, until); t += rate) Instance().Schedule(t, repeat);
+    KeyUp(until, vk);
+}
+
+void MouseDown(uint32_t at, int x, int y) {
+    plat::InputEvent event = Event(plat::InputEvent::MouseDown);
+    event.x = x;
+    event.y = y;
+    Instance().Schedule(at, event);
+}
+
+void MouseUp(uint32_t at, int x, int y) {
+    plat::InputEvent event = Event(plat::InputEvent::MouseUp);
+    event.x = x;
+    event.y = y;
+    Instance().Schedule(at, event);
+}
+
+void MenuCommand(uint32_t at, UINT id) {
+    plat::InputEvent event = Event(plat::InputEvent::Command);
+    event.id = id;
+    Instance().Schedule(at, event);
+}
+
+void CloseWindow(uint32_t at) {
+    Instance().Schedule(at, Event(plat::InputEvent::Close));
+}
+
+void SetBoxDelay(uint32_t ms) {
+    Instance().boxDelay = ms;
+}
+
+void AnswerDialog(const std::string &typedCp932) {
+    Answer answer;
+    answer.ok = true;
+    answer.text = typedCp932;
+    Instance().answers.push_back(answer);
+}
+
+void CancelDialog() {
+    Instance().answers.push_back(Answer());
+}
+
+void SetEndTime(uint32_t ms) {
+    VirtualBackend &backend = Instance();
+    backend.hasEnd = true;
+    backend.endTime = ms;
+    backend.closesSent = 0;
+}
+
+void Pump(uint32_t until) {
+    Instance();
+    plat::PumpUntil(until);
+}
+
+const std::vector<Call> &Journal() {
+    return Instance().journal;
+}
+
+std::vector<Call> JournalOf(const std::string &name) {
+    std::vector<Call> out;
+    for (const Call &call : Instance().journal) {
+        if (call.name == name) out.push_back(call);
+    }
+    return out;
+}
+
+void ClearJournal() {
+    Instance().journal.clear();
+}
+void JournalBlits(bool on) {
+    Instance().journalBlits = on;
+}
+int LiveDCs() {
+    return plat::LiveMemoryDcs();
+}
+int LiveBitmaps() {
+    return plat::LiveBitmapCount();
+}
+
+Frame Screen() {
+    Frame frame;
+    frame.time = Instance().clock;
+    frame.width = 0;
+    frame.height = 0;
+    plat::Surface surface;
+    if (plat::MainSurface(&surface) && surface.pixels) {
+        frame.width = surface.width;
+        frame.height = surface.height;
+        frame.pixels.assign(surface.pixels,
+                            surface.pixels + static_cast<size_t>(surface.width) * surface.height);
+    }
+    return frame;
+}
+
+void OnPresent(std::function<void(const Frame &)> hook) {
+    Instance().presentHook = std::move(hook);
+}
+
+bool WritePng(const Frame &frame, const std::string &path) {
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) {
+        return false;
+    }
+    return plat::WritePngFile(path, frame.width, frame.height, frame.pixels.data());
+}
+
+std::string WindowsDir() {
+    return Instance().windowsDir;
+}
+
+void SetWindowsDir(const std::string &dir) {
+    Instance().windowsDir = dir;
+    plat::SetWindowsDirectory(dir);
+}
+
+bool MenuItemChecked(UINT id) {
+    bool found = false;
+    return Checked(Instance().menuBar, id, &found);
+}
+
+}  // namespace vt
