@@ -174,26 +174,26 @@ void DownArrow(Canvas &cv, int px, int py, const PadInk &ink) {
 
 // An open ring turning clockwise, its head on the right pointing down.
 void TurnSymbol(Canvas &cv, int px, int py, const PadInk &ink) {
-    // Centre at (44.5, 29.5) in half-pixel units.
-    const int cx2 = 89, cy2 = 59;
-    const int outer2 = 2 * 12, inner2 = 2 * 8;
+    // Centre at (43.5, 29.5); distances in half pixels. The bounds sit half
+    // a pixel off the radii so the ring has no lone pixels at its extremes.
+    const int cx2 = 87, cy2 = 59;
+    const int outer = 2 * 11 + 1, inner = 2 * 7 - 1;
     for (int y = 1; y < 60; ++y) {
         for (int x = 31; x < 59; ++x) {
             const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
             const int r = dx * dx + dy * dy;
-            if (r > outer2 * outer2 || r < inner2 * inner2) continue;
+            if (r >= outer * outer || r < inner * inner) continue;
             // The gap: the sector below the right-hand horizontal, where the
             // head points into.
             if (dx > 0 && dy > 0 && dy * 10 < dx * 24) continue;
             cv.Set(px + x, py + y, ink.turn);
         }
     }
-    // The head: a triangle below the ring's right end, pointing down.
-    const int ringMid = 44 + 10;  // middle of the stroke at the right
-    const int top = 30;
-    for (int y = top; y <= top + 7; ++y) {
-        const int e = 7 - (y - top);
-        for (int x = ringMid - e; x <= ringMid + e; ++x) cv.Set(px + x, py + y, ink.turn);
+    // The head: a triangle under the ring's right end (stroke x 50 to 54).
+    const int middle = 52, top = 30;
+    for (int y = top; y <= top + 5; ++y) {
+        const int e = 5 - (y - top);
+        for (int x = middle - e; x <= middle + e; ++x) cv.Set(px + x, py + y, ink.turn);
     }
 }
 

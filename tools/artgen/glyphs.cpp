@@ -30,9 +30,9 @@ const char *const DIGITS[10][DIGIT_GLYPH_HEIGHT] = {
 
 // "Score": bold letters with bracketed serifs, cap height 15, x-height 10.
 const char *const SCORE_S[15] = {
-    "...#####.##", ".###...####", "###.....###", "###......##", "####......#",
-    ".######....", "..########.", "....#######", "........###", "#.......###",
-    "##.......##", "###......##", "####....###", "##.######..", "#..#####...",
+    "...#####.##", ".###...####", "###.....###", "###......##", "####.......",
+    ".#######...", "..########.", "..#######..", ".########..", "...#######.",
+    ".......####", "##......###", "###.....###", "####...###.", "##.#####...",
 };
 const char *const SCORE_C[10] = {
     "..######.", ".###..###", "###....##", "###......", "###......",
@@ -80,35 +80,31 @@ struct Pen {
 };
 
 // Title metrics: ascender top, x-height top, baseline (first row below ink).
-const int ASC = 4;
-const int XH = 15;
-const int BASE = 34;
-const int STEM = 4;
+const int ASC = 3;
+const int XH = 14;
+const int BASE = 35;
 
-int LetterT(const Pen &p) {
-    p.Rect(0, ASC, 15, ASC + 4);     // bar
-    p.Rect(0, ASC, 2, ASC + 8);      // left beak
-    p.Rect(13, ASC, 15, ASC + 8);    // right beak
-    p.Rect(2, ASC + 4, 3, ASC + 6);  // beak brackets
-    p.Rect(12, ASC + 4, 13, ASC + 6);
-    p.Rect(6, ASC, 6 + STEM - 1, BASE);  // stem, slightly narrower than 4 to centre
-    p.Rect(5, ASC, 10, BASE);
-    p.Rect(2, BASE - 2, 13, BASE);      // foot serif
-    p.Rect(4, BASE - 3, 11, BASE - 2);  // bracket
-    return 15;
+void LetterT(const Pen &p) {
+    p.Rect(0, ASC, 14, ASC + 4);  // bar
+    p.Rect(0, ASC, 2, ASC + 8);   // beaks
+    p.Rect(12, ASC, 14, ASC + 8);
+    p.Rect(2, ASC + 4, 3, ASC + 6);  // their brackets
+    p.Rect(11, ASC + 4, 12, ASC + 6);
+    p.Rect(5, ASC, 9, BASE);            // stem
+    p.Rect(2, BASE - 2, 12, BASE);      // foot serif
+    p.Rect(4, BASE - 3, 10, BASE - 2);  // its bracket
 }
 
-int LetterU(const Pen &p) {
+void LetterU(const Pen &p) {
     p.Rect(2, XH, 6, BASE - 7);     // left stem
     p.Rect(0, XH, 6, XH + 2);       // its serif
     p.Rect(9, XH, 13, BASE);        // right stem
     p.Rect(7, XH, 13, XH + 2);      // its serif
-    p.Rect(9, BASE - 2, 15, BASE);  // foot serif
+    p.Rect(9, BASE - 2, 14, BASE);  // foot serif
     p.Ring(2, BASE - 14, 13, BASE, 6, BASE - 10, 9, BASE - 3, 0, BASE - 7, 13, BASE);
-    return 15;
 }
 
-int LetterM(const Pen &p) {
+void LetterM(const Pen &p) {
     const int top = XH + 6;
     p.Rect(2, XH, 6, BASE);  // stems
     p.Rect(9, top, 13, BASE);
@@ -119,35 +115,47 @@ int LetterM(const Pen &p) {
     p.Rect(1, BASE - 2, 7, BASE);  // foot serifs
     p.Rect(8, BASE - 2, 14, BASE);
     p.Rect(15, BASE - 2, 21, BASE);
-    return 21;
 }
 
-int LetterB(const Pen &p) {
+void LetterB(const Pen &p) {
     p.Rect(2, ASC, 6, BASE);     // stem
     p.Rect(0, ASC, 6, ASC + 2);  // head serif
     p.Ring(2, XH, 14, BASE, 6, XH + 3, 10, BASE - 3, 6, XH, 14, BASE);
     p.Rect(0, BASE - 2, 6, BASE);  // foot
-    return 14;
 }
 
-int LetterR(const Pen &p) {
+void LetterR(const Pen &p) {
     p.Rect(2, XH, 6, BASE);        // stem
     p.Rect(0, XH, 6, XH + 2);      // head serif
     p.Rect(0, BASE - 2, 9, BASE);  // foot serif
     p.Rect(6, XH + 1, 8, XH + 5);  // shoulder
-    p.Ball(7, XH, 12, XH + 5);     // ball terminal
-    return 12;
+    p.Ball(6, XH, 11, XH + 5);     // ball terminal
 }
 
-int LetterA(const Pen &p) {
+void LetterA(const Pen &p) {
     p.Rect(9, XH + 4, 13, BASE);    // stem
-    p.Rect(9, BASE - 2, 15, BASE);  // tail
+    p.Rect(9, BASE - 2, 14, BASE);  // tail
     // Shoulder arch from the ball terminal over to the stem.
     p.Ring(1, XH, 13, XH + 11, 4, XH + 3, 9, XH + 9, 3, XH, 13, XH + 5);
     p.Ball(1, XH + 1, 5, XH + 6);
     // Bowl leaning on the stem.
     p.Ring(0, XH + 8, 12, BASE, 4, XH + 11, 9, BASE - 3, 0, XH + 8, 10, BASE);
-    return 15;
+}
+
+// True when some ink of `a` lies within two pixels (diagonals included) of
+// ink of `b` shifted right by dx.
+bool Crowded(const Mask &a, const Mask &b, int dx) {
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            if (!b.Get(x, y)) continue;
+            for (int j = -2; j <= 2; ++j) {
+                for (int i = -2; i <= 2; ++i) {
+                    if (a.Get(x + dx + i, y + j)) return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -167,12 +175,34 @@ void DrawScoreWord(Canvas &canvas, int x, int y, uint8_t ink) {
 }
 
 void BuildTitleLetters(int w, int h, Mask *letters[TITLE_LETTERS]) {
-    int (*const build[TITLE_LETTERS])(const Pen &) = {LetterT, LetterU, LetterM,
-                                                      LetterB, LetterR, LetterA};
-    int x = 1;
+    void (*const build[TITLE_LETTERS])(const Pen &) = {LetterT, LetterU, LetterM,
+                                                       LetterB, LetterR, LetterA};
+    // Each letter is drawn at the left of a scratch mask, then set as close
+    // to the word so far as leaves two clear pixels (a kerned T-u included).
+    const int scratchWidth = 32;
+    Mask word(w + scratchWidth, h);
+    int origins[TITLE_LETTERS];
+    int right = 0;
+    for (int i = 0; i < TITLE_LETTERS; ++i) {
+        Mask glyph(scratchWidth, h);
+        build[i](Pen{&glyph, 0});
+        int x = i == 0 ? 0 : origins[i - 1] + 1;
+        while (i > 0 && Crowded(word, glyph, x)) ++x;
+        origins[i] = x;
+        for (int y = 0; y < h; ++y) {
+            for (int gx = 0; gx < scratchWidth; ++gx) {
+                if (glyph.Get(gx, y)) {
+                    word.Put(x + gx, y);
+                    if (x + gx + 1 > right) right = x + gx + 1;
+                }
+            }
+        }
+    }
+    // Centre the word in the box.
+    const int shift = (w - right) / 2;
     for (int i = 0; i < TITLE_LETTERS; ++i) {
         *letters[i] = Mask(w, h);
-        x += build[i](Pen{letters[i], x}) + 1;
+        build[i](Pen{letters[i], origins[i] + shift});
     }
 }
 
