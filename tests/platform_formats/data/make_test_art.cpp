@@ -29,7 +29,7 @@ void PutInfoHeader(std::vector<unsigned char> *b, int width, int height, int bit
     Put32(b, imageSize);
     Put32(b, 2835);
     Put32(b, 2835);
-    Put32(b, static_cast<uint32_t>(colours == (1 << bitCount) ? 0 : colours));
+    Put32(b, static_cast<uint32_t>(bitCount <= 8 && colours == (1 << bitCount) ? 0 : colours));
     Put32(b, 0);
     for (int i = 0; i < colours; ++i) Put32(b, test_art::PaletteColour(i));
 }
