@@ -166,7 +166,7 @@ void DownArrow(Canvas &cv, int px, int py, const PadInk &ink) {
         for (int x = mid - 3; x <= mid + 4; ++x) cv.Set(px + x, py + y, x <= mid ? ink.a : ink.b);
     }
     for (int y = 75; y <= 86; ++y) {
-        const int e = 1 + (86 - y) * 11 / 11 * 10 / 11;
+        const int e = 1 + (86 - y) * 10 / 11;  // tip at row 86
         for (int x = mid + 1 - e; x <= mid + e; ++x)
             cv.Set(px + x, py + y, x <= mid ? ink.a : ink.b);
     }
