@@ -189,15 +189,15 @@ TEST_F(ScoreStoreTest, NewScoreTakesTheFirstEntryItBeats) {
     const BestThreeCase cases[] = {
         {120,
          true,
-         {{{120, "zed"}, {100, std::string("ann\0by", 6)}, {50, "bobby"}}},
+         {{{120, "zed"}, {100, std::string("ann\0y", 5)}, {50, "bobby"}}},
          " 1 :  120 : zed\n 2 :  100 : ann\n 3 :   50 : bobby"},
         {100,
          true,
-         {{{100, "ann"}, {100, std::string("zed\0by", 6)}, {50, "bobby"}}},
+         {{{100, "ann"}, {100, std::string("zed\0y", 5)}, {50, "bobby"}}},
          " 1 :  100 : ann\n 2 :  100 : zed\n 3 :   50 : bobby"},
         {60,
          true,
-         {{{100, "ann"}, {60, std::string("zed\0by", 6)}, {50, "bobby"}}},
+         {{{100, "ann"}, {60, std::string("zed\0y", 5)}, {50, "bobby"}}},
          " 1 :  100 : ann\n 2 :   60 : zed\n 3 :   50 : bobby"},
         {10,
          true,
@@ -205,7 +205,7 @@ TEST_F(ScoreStoreTest, NewScoreTakesTheFirstEntryItBeats) {
          " 1 :  100 : ann\n 2 :   50 : bobby\n 3 :   10 : zed"},
         {99999,
          true,
-         {{{99999, "zed"}, {100, std::string("ann\0by", 6)}, {50, "bobby"}}},
+         {{{99999, "zed"}, {100, std::string("ann\0y", 5)}, {50, "bobby"}}},
          " 1 : 99999 : zed\n 2 :  100 : ann\n 3 :   50 : bobby"},
         {0, false, before, nullptr},
     };
@@ -309,12 +309,15 @@ TEST_F(ScoreStoreTest, NameKeepsAtMostNineBytesOfWholeCharacters) {
         ASSERT_EQ(file.size(), 52u);
         EXPECT_EQ(Int32At(file, 2), 500);
         EXPECT_EQ(NameAt(file, 6), c.kept);
-        // The name ends inside its field, the rest of the field is zero.
+        // The name is copied as a string over "nobody": the bytes after its
+        // terminator keep what they held. playerName ends in zeros.
         std::string field(file.begin() + 6, file.begin() + 16);
-        std::string expectedField = c.kept;
-        expectedField.resize(10, '\0');
+        std::string expectedField = std::string("nobody\0\0\0\0", 10);
+        expectedField.replace(0, c.kept.size() + 1, c.kept + '\0');
         EXPECT_EQ(field, expectedField);
-        EXPECT_EQ(std::string(playerName, sizeof playerName), expectedField);
+        std::string expectedName = c.kept;
+        expectedName.resize(10, '\0');
+        EXPECT_EQ(std::string(playerName, sizeof playerName), expectedName);
         ASSERT_EQ(BoxTexts().size(), 1u);
         EXPECT_EQ(BoxTexts()[0],
                   " 1 :  500 : " + c.kept + "\n 2 :    0 : nobody\n 3 :    0 : nobody");
@@ -616,7 +619,14 @@ TEST_F(ScoreStoreTest, WindowsDirectoryTooLongForThePath) {
         vt::Reset();
         std::string base = vt::WindowsDir();
         ASSERT_LT(base.size() + 2, c.dirLength);
-        std::string dir = base + "/" + std::string(c.dirLength - base.size() - 1, 'w');
+        // Made of folders of at most 100 bytes, each name within the host's limit.
+        std::string dir = base;
+        while (dir.size() < c.dirLength) {
+            size_t left = c.dirLength - dir.size() - 1;
+            size_t part = left < 100 ? left : 100;
+            if (left - part == 1) --part;  // no empty last folder
+            dir += "/" + std::string(part, 'w');
+        }
         std::filesystem::create_directories(dir);
         vt::SetWindowsDir(dir);
         char got[512];
