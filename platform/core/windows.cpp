@@ -138,6 +138,7 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
         auto it = core.classes.find(Lower(className));
         if (it == core.classes.end()) return nullptr;
         cls = &it->second;
+        if (!proc) w->proc = cls->proc;
         w->hasBrush = cls->hasBrush;
         w->brush = cls->brush;
     }
