@@ -158,19 +158,16 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
     core.windows[reinterpret_cast<uintptr_t>(hwnd)] = std::move(owned);
     core.windowOrder.push_back(hwnd);
 
-    bool isMain = false;
     if (w->topLevel && builtin == Builtin::None) {
         Window *current = LookupWindow(core.mainWindow);
         if (!current) {
             core.mainWindow = hwnd;
-            isMain = true;
             AnnounceMainWindow(w, cls);
         }
     }
 
     if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1) {
         DestroyWindow(hwnd);
-        (void)isMain;
         return nullptr;
     }
     if (!LookupWindow(hwnd)) return nullptr;  // destroyed during its creation

@@ -50,6 +50,7 @@ class VirtualBackend : public plat::Backend {
     uint32_t lastClose = 0;
     int deadlocks = 0;
     uint32_t boxDelay = 0;
+    bool dialogsToInput = false;
     std::deque<Answer> answers;
     std::function<void(const Frame &)> presentHook;
     std::vector<plat::MenuNode> menuBar;
@@ -69,6 +70,7 @@ class VirtualBackend : public plat::Backend {
         lastClose = 0;
         deadlocks = 0;
         boxDelay = 0;
+        dialogsToInput = false;
         answers.clear();
         presentHook = nullptr;
         menuBar.clear();
@@ -121,12 +123,9 @@ class VirtualBackend : public plat::Backend {
         if (timed && !Before(clock, deadline)) return;  // a poll
         if (!script.empty()) {
             uint32_t next = script.front().at;
-            if (!timed || Before(next, deadline)) {
-                clock = next;
-                DeliverDue();
-            } else {
-                clock = deadline;
-            }
+            // Input due at the deadline itself is there when the loop looks.
+            clock = !timed || Before(next, deadline) ? next : deadline;
+            DeliverDue();
             return;
         }
         if (hasEnd) {
@@ -193,6 +192,8 @@ class VirtualBackend : public plat::Backend {
         if (!answers.empty()) {
             answer = answers.front();
             answers.pop_front();
+        } else if (dialogsToInput) {
+            return;
         }
         if (answer.ok) {
             plat::InputEvent typed;
@@ -366,6 +367,10 @@ void AnswerDialog(const std::string &typedCp932) {
 
 void CancelDialog() {
     Instance().answers.push_back(Answer());
+}
+
+void LeaveDialogsToInput(bool on) {
+    Instance().dialogsToInput = on;
 }
 
 void SetEndTime(uint32_t ms) {

@@ -78,6 +78,9 @@ void SetBoxDelay(uint32_t ms);
 // gets Cancel.
 void AnswerDialog(const std::string &typedCp932);
 void CancelDialog();
+// With `on`, a dialog with no answer waiting gets none: the scripted keys,
+// closes and the program itself end it.
+void LeaveDialogsToInput(bool on);
 
 // When nothing is left to deliver and the clock passes `ms`, the main window
 // gets WM_CLOSE, so that a program under test always ends.

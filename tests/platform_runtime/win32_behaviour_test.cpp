@@ -1,0 +1,399 @@
+// How the window system serves a program, written against Win32 names only,
+// so that these cases hold for our platform layer and for Windows alike.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "res/resource.h"
+#include "test_window.h"
+
+using namespace runtime_test;
+
+namespace {
+
+class Win32Behaviour : public ::testing::Test {
+  protected:
+    void SetUp() override { FreshPlatform(); }
+    void TearDown() override {
+        if (window && IsAlive()) DestroyWindow(window);
+    }
+    bool IsAlive() { return GetClientRect(window, &scratch) != FALSE; }
+    RECT scratch{};
+    HWND window = NULL;
+};
+
+// Timer ids seen by the test window, in order, the stop timer left out.
+std::vector<UINT_PTR> TimersSeen() {
+    std::vector<UINT_PTR> out;
+    for (const Seen &s : Record().seen) {
+        if (s.message == WM_TIMER && s.wParam != kStopTimer) out.push_back(s.wParam);
+    }
+    return out;
+}
+
+TEST_F(Win32Behaviour, PostedMessageComesBeforePaintAndPaintBeforeTimer) {
+    window = CreateTestWindow();
+    ASSERT_NE(window, (HWND)NULL);
+    UpdateWindow(window);
+    SetTimer(window, 1, 10, NULL);
+    Sleep(40);  // the timer is due
+    InvalidateRect(window, NULL, FALSE);
+    PostMessageA(window, WM_USER + 5, 0, 0);
+    Record().seen.clear();
+    ASSERT_TRUE(RunFor(window, 100));
+    KillTimer(window, 1);
+    std::vector<UINT> order = Only(Record().Messages(), {WM_USER + 5, WM_PAINT, WM_TIMER});
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], (UINT)(WM_USER + 5));
+    EXPECT_EQ(order[1], (UINT)WM_PAINT);
+    EXPECT_EQ(order[2], (UINT)WM_TIMER);
+}
+
+TEST_F(Win32Behaviour, MissedTimerPeriodsCollapseIntoOneMessageAndKeepThePhase) {
+    window = CreateTestWindow(false);
+    SetTimer(window, 1, 200, NULL);
+    Sleep(450);                        // periods at 200 and 400 pass while busy
+    SetTimer(window, 2, 100, NULL);    // due at 550, between timer 1's 450 and 600
+    ASSERT_TRUE(RunFor(window, 170));  // stop at 620
+    KillTimer(window, 1);
+    KillTimer(window, 2);
+    std::vector<UINT_PTR> expected = {1, 2, 1};
+    EXPECT_EQ(TimersSeen(), expected);
+}
+
+TEST_F(Win32Behaviour, SetTimerOnARunningTimerRestartsItFromNow) {
+    window = CreateTestWindow(false);
+    SetTimer(window, 1, 100, NULL);  // would be due at 100
+    SetTimer(window, 2, 130, NULL);  // due at 130
+    Sleep(50);
+    SetTimer(window, 1, 100, NULL);    // now due at 150
+    ASSERT_TRUE(RunFor(window, 120));  // stop at 170
+    KillTimer(window, 1);
+    KillTimer(window, 2);
+    std::vector<UINT_PTR> expected = {2, 1};
+    EXPECT_EQ(TimersSeen(), expected);
+}
+
+TEST_F(Win32Behaviour, KillTimerTakesBackAWaitingTimerMessage) {
+    window = CreateTestWindow(false);
+    SetTimer(window, 1, 10, NULL);
+    SetTimer(window, 2, 60, NULL);
+    Sleep(30);  // timer 1 is due and its message waits
+    EXPECT_TRUE(KillTimer(window, 1));
+    EXPECT_FALSE(KillTimer(window, 1));  // no longer running: harmless
+    EXPECT_FALSE(KillTimer(window, 7));  // never armed
+    ASSERT_TRUE(RunFor(window, 100));
+    KillTimer(window, 2);
+    ASSERT_FALSE(TimersSeen().empty());
+    for (UINT_PTR id : TimersSeen()) EXPECT_EQ(id, (UINT_PTR)2);
+}
+
+TEST_F(Win32Behaviour, RequestsBeforeAPaintAreServedByOnePaintWithTheirEraseFlagsOred) {
+    window = CreateTestWindow();
+    UpdateWindow(window);
+    struct Case {
+        std::vector<BOOL> requests;
+        bool erased;
+    } cases[] = {
+        {{FALSE, TRUE, FALSE}, true},
+        {{FALSE, FALSE}, false},
+        {{TRUE}, true},
+    };
+    for (const Case &c : cases) {
+        Record() = Recorder();
+        for (BOOL erase : c.requests) InvalidateRect(window, NULL, erase);
+        ASSERT_TRUE(RunFor(window, 50));
+        EXPECT_EQ(Record().Count(WM_PAINT), 1);
+        EXPECT_EQ(Record().erasesInPaint, c.erased ? 1 : 0);
+    }
+}
+
+TEST_F(Win32Behaviour, UpdateWindowPaintsANewlyShownWindowAtOnceWithErase) {
+    window = CreateTestWindow(false);
+    EXPECT_EQ(Record().Count(WM_CREATE), 1);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Record().seen.clear();
+    UpdateWindow(window);
+    EXPECT_EQ(Record().Count(WM_PAINT), 1);
+    EXPECT_EQ(Record().erasesInPaint, 1);
+    UpdateWindow(window);  // now valid: nothing more
+    EXPECT_EQ(Record().Count(WM_PAINT), 1);
+}
+
+TEST_F(Win32Behaviour, CreationFailsWhenWmCreateAnswersMinusOne) {
+    Record().handler = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT *result) {
+        if (msg != WM_CREATE) return false;
+        *result = -1;
+        return true;
+    };
+    EXPECT_EQ(CreateTestWindow(), (HWND)NULL);
+    EXPECT_EQ(Record().Count(WM_CREATE), 1);
+    EXPECT_EQ(Record().Count(WM_DESTROY), 1);
+}
+
+TEST_F(Win32Behaviour, CloseDestroysTheWindowAndItsWaitingMessagesAreDropped) {
+    window = CreateTestWindow();
+    UpdateWindow(window);
+    PostMessageA(window, WM_USER + 1, 0, 0);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Record().Count(WM_DESTROY), 1);
+    EXPECT_FALSE(IsAlive());
+    EXPECT_FALSE(PostMessageA(window, WM_USER + 2, 0, 0));
+    EXPECT_EQ(SendMessageA(window, WM_USER + 3, 0, 0), 0);
+    EXPECT_FALSE(InvalidateRect(window, NULL, TRUE));
+    EXPECT_EQ(SetTimer(window, 1, 10, NULL), (UINT_PTR)0);
+
+    // A second window keeps the loop going; the dead one hears nothing more.
+    Record().seen.clear();
+    HWND other = CreateTestWindow(false);
+    Record().seen.clear();
+    ASSERT_TRUE(RunFor(other, 30));
+    EXPECT_EQ(Record().Count(WM_USER + 1), 0);
+    DestroyWindow(other);
+}
+
+TEST_F(Win32Behaviour, QuitEndsTheLoopOnlyAfterThePostedMessages) {
+    window = CreateTestWindow(false);
+    PostQuitMessage(3);
+    PostMessageA(window, WM_USER + 1, 0, 0);
+    PostMessageA(window, WM_USER + 2, 0, 0);
+    MSG msg;
+    std::vector<UINT> got;
+    while (GetMessageA(&msg, NULL, 0, 0)) {
+        got.push_back(msg.message);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ(msg.wParam, (WPARAM)3);
+    std::vector<UINT> expected = {WM_USER + 1, WM_USER + 2};
+    EXPECT_EQ(got, expected);
+}
+
+// ---- GDI --------------------------------------------------------------------
+
+TEST_F(Win32Behaviour, AFreshMemoryDcHoldsADefaultBitmapThatSelectObjectHandsBack) {
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    HBITMAP sheet = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_SHEET_COLOUR));
+    ASSERT_NE(sheet, (HBITMAP)NULL);
+    HDC dc = CreateCompatibleDC(NULL);
+    ASSERT_NE(dc, (HDC)NULL);
+    HGDIOBJ original = SelectObject(dc, sheet);
+    ASSERT_NE(original, (HGDIOBJ)NULL);
+    EXPECT_EQ(SelectObject(dc, original), (HGDIOBJ)sheet);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(sheet));
+}
+
+TEST_F(Win32Behaviour, BitBltCopiesPixelsClippedToBothBitmaps) {
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    HBITMAP colour = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_SHEET_COLOUR));
+    HBITMAP mono = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_SHEET_MONO));
+    ASSERT_NE(colour, (HBITMAP)NULL);
+    ASSERT_NE(mono, (HBITMAP)NULL);
+    HDC from = CreateCompatibleDC(NULL);
+    HDC to = CreateCompatibleDC(NULL);
+    HGDIOBJ oldFrom = SelectObject(from, colour);
+    HGDIOBJ oldTo = SelectObject(to, mono);
+
+    // A 16 x 16 block from (5, 3) of the colour sheet to (-4, -2) of the
+    // monochrome one: only its part inside the target lands.
+    COLORREF expected[12][14];
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 12; ++x) expected[x][y] = GetPixel(from, 5 + 4 + x, 3 + 2 + y);
+    }
+    COLORREF outside = GetPixel(to, 12, 5);
+    ASSERT_TRUE(BitBlt(to, -4, -2, 16, 16, from, 5, 3, SRCCOPY));
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            ASSERT_EQ(GetPixel(to, x, y), expected[x][y]) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(GetPixel(to, 12, 5), outside);
+
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    DeleteObject(colour);
+    DeleteObject(mono);
+}
+
+TEST_F(Win32Behaviour, BadHandlesAreRefusedWithoutHarm) {
+    HDC bogusDc = (HDC)(ULONG_PTR)0x7777;
+    HBITMAP bogusBitmap = (HBITMAP)(ULONG_PTR)0x7779;
+    HWND bogusWindow = (HWND)(ULONG_PTR)0x777B;
+    HDC dc = CreateCompatibleDC(NULL);
+    EXPECT_FALSE(BitBlt(bogusDc, 0, 0, 4, 4, dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, bogusDc, 0, 0, SRCCOPY));
+    EXPECT_EQ(SelectObject(dc, bogusBitmap), (HGDIOBJ)NULL);
+    EXPECT_EQ(SelectObject(bogusDc, bogusBitmap), (HGDIOBJ)NULL);
+    EXPECT_EQ(GetPixel(bogusDc, 0, 0), (COLORREF)0xFFFFFFFF);
+    EXPECT_FALSE(DeleteDC(bogusDc));
+    EXPECT_FALSE(DeleteObject(bogusBitmap));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));  // already gone
+    EXPECT_EQ(LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(4242)), (HBITMAP)NULL);
+
+    EXPECT_FALSE(ShowWindow(bogusWindow, SW_SHOW));
+    EXPECT_FALSE(UpdateWindow(bogusWindow));
+    EXPECT_FALSE(DestroyWindow(bogusWindow));
+    EXPECT_EQ(GetMenu(bogusWindow), (HMENU)NULL);
+    EXPECT_EQ(GetDlgItem(bogusWindow, 1000), (HWND)NULL);
+    EXPECT_FALSE(EndDialog(bogusWindow, 1));
+    PAINTSTRUCT ps;
+    EXPECT_EQ(BeginPaint(bogusWindow, &ps), (HDC)NULL);
+    RECT rect;
+    EXPECT_FALSE(GetClientRect(bogusWindow, &rect));
+}
+
+// ---- Menus --------------------------------------------------------------------
+
+TEST_F(Win32Behaviour, CheckMenuItemAnswersThePreviousState) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
+    wc.lpszClassName = "RuntimeMenuWindow";
+    RegisterClassExA(&wc);
+    window = CreateWindowExA(0, "RuntimeMenuWindow", "menu", WS_CAPTION, 0, 0, 250, 315, NULL, NULL,
+                             wc.hInstance, NULL);
+    ASSERT_NE(window, (HWND)NULL);
+    HMENU menu = GetMenu(window);
+    ASSERT_NE(menu, (HMENU)NULL);
+    EXPECT_EQ(CheckMenuItem(menu, CMD_SCHEME_MONO, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, CMD_SCHEME_MONO, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, CMD_SCHEME_MONO, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, CMD_SCHEME_MONO, MF_BYCOMMAND | MF_UNCHECKED),
+              (DWORD)MF_UNCHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, 4321, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+// ---- Dialogs --------------------------------------------------------------------
+
+// The name dialog's edit control, driven from the dialog procedure.
+struct EditProbe {
+    HWND dialog = NULL;
+    std::string got;
+    LRESULT copied = -1;
+    LRESULT length = -1;
+    DWORD selStart = 99, selEnd = 99;
+    int ownerTimers = 0;
+};
+EditProbe *gProbe = nullptr;
+
+INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    if (msg == WM_INITDIALOG) {
+        gProbe->dialog = dialog;
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    (void)wParam, (void)lParam;
+    if (msg != WM_INITDIALOG) return FALSE;
+    EditProbe &p = *gProbe;
+    // 8 single bytes, then the two-byte 0x82 0xA0 across the ninth and
+    // tenth bytes: a 10-byte buffer takes 9 bytes of text, so the pair is
+    // left out whole.
+    const char text[] = "ABCDEFGH\x82\xA0Z";
+    SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_SETTEXT, 0, (LPARAM)text);
+    p.length = SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_GETTEXTLENGTH, 0, 0);
+    char buffer[10];
+    std::memset(buffer, 'x', sizeof buffer);
+    p.copied = SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_GETTEXT, 10, (LPARAM)buffer);
+    p.got.assign(buffer, std::strlen(buffer));
+    SendDlgItemMessageA(dialog, IDC_NAME_EDIT, EM_SETSEL, 0, -1);
+    SendDlgItemMessageA(dialog, IDC_NAME_EDIT, EM_GETSEL, (WPARAM)&p.selStart, (LPARAM)&p.selEnd);
+    EndDialog(dialog, 7);
+    return FALSE;
+}
+
+TEST_F(Win32Behaviour, EditTextIsCutAtWholeCharactersAndSelectsToTheEnd) {
+    window = CreateTestWindow();
+    EditProbe probe;
+    gProbe = &probe;
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
+                                     TextDialogProc, 0);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(probe.length, 11);
+    EXPECT_EQ(probe.copied, 8);
+    EXPECT_EQ(probe.got, "ABCDEFGH");
+    EXPECT_EQ(probe.selStart, 0u);
+    EXPECT_EQ(probe.selEnd, 11u);
+    gProbe = nullptr;
+}
+
+TEST_F(Win32Behaviour, WmGetTextCopiesAtMostTheLimitLessTheTerminator) {
+    window = CreateTestWindow();
+    struct Case {
+        WPARAM limit;
+        LRESULT copied;
+        const char *got;
+    } cases[] = {{1, 0, ""},
+                 {4, 3, "ABC"},
+                 {9, 8, "ABCDEFGH"},
+                 {11, 10, "ABCDEFGH\x82\xA0"},
+                 {40, 11, "ABCDEFGH\x82\xA0Z"}};
+    static const Case *current = nullptr;
+    static LRESULT copied = -1;
+    static char buffer[64];
+    for (const Case &c : cases) {
+        current = &c;
+        copied = -1;
+        std::memset(buffer, 'x', sizeof buffer);
+        DialogBoxParamA(
+            GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
+            [](HWND dialog, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                if (msg != WM_INITDIALOG) return FALSE;
+                SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_SETTEXT, 0,
+                                    (LPARAM) "ABCDEFGH\x82\xA0Z");
+                copied = SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_GETTEXT, current->limit,
+                                             (LPARAM)buffer);
+                EndDialog(dialog, 1);
+                return FALSE;
+            },
+            0);
+        EXPECT_EQ(copied, c.copied) << "limit " << c.limit;
+        EXPECT_EQ(std::string(buffer), std::string(c.got)) << "limit " << c.limit;
+    }
+}
+
+TEST_F(Win32Behaviour, TheOwnersTimersGoOnWhileADialogIsOpen) {
+    EditProbe probe;
+    gProbe = &probe;
+    Record().handler = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT *) {
+        if (msg == WM_TIMER && wParam == 5 && gProbe->dialog) {
+            if (++gProbe->ownerTimers == 3) {
+                KillTimer(hwnd, 5);
+                EndDialog(gProbe->dialog, 42);
+            }
+        }
+        return false;
+    };
+    window = CreateTestWindow();
+    UpdateWindow(window);
+    SetTimer(window, 5, 30, NULL);
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
+                                     ProbeDialogProc, 0);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(probe.ownerTimers, 3);
+    gProbe = nullptr;
+}
+
+TEST_F(Win32Behaviour, AMissingDialogTemplateGivesMinusOne) {
+    window = CreateTestWindow();
+    EXPECT_EQ(
+        DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(4242), window, ProbeDialogProc, 0),
+        -1);
+}
+
+}  // namespace
