@@ -1,0 +1,136 @@
+#include "platform/sdl/modal_logic.h"
+
+#include <algorithm>
+
+namespace sdlplat {
+
+namespace {
+
+size_t CharLength(const std::string &s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80             ? 1
+               : (c & 0xE0) == 0xC0 ? 2
+               : (c & 0xF0) == 0xE0 ? 3
+               : (c & 0xF8) == 0xF0 ? 4
+                                    : 1;
+    return std::min(n, s.size() - i);
+}
+
+// Appends the lines of one paragraph (no line feed in it).
+void WrapParagraph(const std::string &para, int width, const MeasureFn &measure,
+                   std::vector<std::string> *out) {
+    std::string line;
+    size_t i = 0;
+    while (i < para.size()) {
+        // The next word: up to and including a run of spaces.
+        size_t end = i;
+        while (end < para.size() && para[end] != ' ') end += CharLength(para, end);
+        while (end < para.size() && para[end] == ' ') ++end;
+        std::string word = para.substr(i, end - i);
+        if (measure(line + word) <= width) {
+            line += word;
+            i = end;
+            continue;
+        }
+        if (!line.empty()) {
+            out->push_back(line);
+            line.clear();
+            // Spaces that end a line are not carried to the next.
+            continue;
+        }
+        // The word alone is too wide: break it between characters.
+        size_t j = i;
+        while (j < end) {
+            size_t n = CharLength(para, j);
+            std::string piece = para.substr(j, n);
+            if (!line.empty() && measure(line + piece) > width) {
+                out->push_back(line);
+                line.clear();
+            }
+            line += piece;
+            j += n;
+        }
+        i = end;
+    }
+    out->push_back(line);
+}
+
+}  // namespace
+
+int Utf8Boundary(const std::string &text, int offset) {
+    if (offset <= 0) return 0;
+    size_t o = std::min(static_cast<size_t>(offset), text.size());
+    while (o > 0 && o < text.size() && (static_cast<unsigned char>(text[o]) & 0xC0) == 0x80) --o;
+    return static_cast<int>(o);
+}
+
+std::vector<std::string> WrapText(const std::string &text, int width, const MeasureFn &measure) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        std::string para =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        WrapParagraph(para, width, measure, &lines);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+BoxLayout LayoutMessageBox(const std::string &text, const std::string &caption, int lineHeight,
+                           const MeasureFn &measure) {
+    const int kMargin = 12, kButtonW = 75, kButtonH = 23, kGap = 12, kMaxText = 400;
+    BoxLayout box;
+    box.lineHeight = lineHeight;
+    box.lines = WrapText(text, kMaxText, measure);
+    int textW = 0;
+    for (const std::string &line : box.lines) textW = std::max(textW, measure(line));
+    // Wide enough for the caption too, as a title bar would need.
+    int width = std::max({textW + 2 * kMargin, kButtonW + 2 * kMargin, measure(caption) + 40});
+    box.width = width;
+    box.textX = kMargin;
+    box.textY = kMargin;
+    int textH = static_cast<int>(box.lines.size()) * lineHeight;
+    box.ok = Rect{(width - kButtonW) / 2, kMargin + textH + kGap, kButtonW, kButtonH};
+    box.height = box.ok.y + kButtonH + kMargin;
+    return box;
+}
+
+EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
+                    const std::string &composition, int compositionCursor, int innerWidth,
+                    int previousScroll, const MeasureFn &measure) {
+    EditView v;
+    // -1 stands for the end, as EM_SETSEL takes it.
+    int size = static_cast<int>(text.size());
+    if (selStart < 0 || selStart > size) selStart = size;
+    if (selEnd < 0 || selEnd > size) selEnd = size;
+    int a = Utf8Boundary(text, std::min(selStart, selEnd));
+    int b = Utf8Boundary(text, std::max(selStart, selEnd));
+    if (!composition.empty()) {
+        v.shown = text.substr(0, a) + composition + text.substr(b);
+        v.compFromX = measure(text.substr(0, a));
+        v.compToX = measure(text.substr(0, a) + composition);
+        int cc = Utf8Boundary(composition, compositionCursor);
+        v.caretX = measure(text.substr(0, a) + composition.substr(0, cc));
+        v.selFromX = v.selToX = v.caretX;
+    } else {
+        v.shown = text;
+        v.selFromX = measure(text.substr(0, a));
+        v.selToX = measure(text.substr(0, b));
+        // The caret stands at the selection's moving end.
+        v.caretX = measure(text.substr(0, Utf8Boundary(text, selEnd)));
+    }
+    int scroll = std::max(0, previousScroll);
+    if (v.caretX < scroll) scroll = v.caretX;
+    if (v.caretX > scroll + innerWidth - 1) scroll = v.caretX - innerWidth + 1;
+    int total = measure(v.shown);
+    // No empty room at the right while text lies hidden at the left.
+    if (scroll > 0 && total - scroll < innerWidth - 1) scroll = std::max(0, total - innerWidth + 1);
+    if (v.caretX < scroll) scroll = v.caretX;
+    v.scroll = scroll;
+    return v;
+}
+
+}  // namespace sdlplat

@@ -1,0 +1,51 @@
+// Layout of the message box and of a dialog's edit control as the SDL
+// backend draws them. No SDL here: text is measured through a function.
+#ifndef TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
+#define TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
+
+#include "platform/core/backend.h"
+#include "platform/sdl/menu_logic.h"
+
+#include <string>
+#include <vector>
+
+namespace sdlplat {
+
+// Breaks UTF-8 text into lines no wider than `width`: at line feeds, after
+// spaces, and between any two characters of a word that does not fit (as
+// Japanese text breaks). A line never stays empty for want of room: a
+// single character wider than `width` gets a line of its own.
+std::vector<std::string> WrapText(const std::string &text, int width, const MeasureFn &measure);
+
+// A message box: its text and one OK button, sized around the text in the
+// manner of Windows: margins, a centred 75 x 23 button.
+struct BoxLayout {
+    int width = 0, height = 0;  // client area
+    std::vector<std::string> lines;
+    int textX = 0, textY = 0, lineHeight = 0;
+    Rect ok;
+};
+BoxLayout LayoutMessageBox(const std::string &text, const std::string &caption, int lineHeight,
+                           const MeasureFn &measure);
+
+// What an edit control shows: its text with an input method's composition
+// put in place of the selection, the caret and the highlighted range, all in
+// pixels from the text's start, and the horizontal scroll that keeps the
+// caret inside `innerWidth` (automatic horizontal scrolling).
+struct EditView {
+    std::string shown;
+    int caretX = 0;
+    int selFromX = 0, selToX = 0;    // highlighted selection (none when equal)
+    int compFromX = 0, compToX = 0;  // underlined composition
+    int scroll = 0;
+};
+EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
+                    const std::string &composition, int compositionCursor, int innerWidth,
+                    int previousScroll, const MeasureFn &measure);
+
+// Clamps a byte offset into `text` to a character boundary at or before it.
+int Utf8Boundary(const std::string &text, int offset);
+
+}  // namespace sdlplat
+
+#endif

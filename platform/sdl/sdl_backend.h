@@ -1,0 +1,123 @@
+// The interactive backend: the main window with the menu bar drawn above
+// its client area, modal boxes and dialogs as windows of their own, input,
+// sound and time, on SDL2.
+#ifndef TUMBRAVU_PLATFORM_SDL_SDL_BACKEND_H
+#define TUMBRAVU_PLATFORM_SDL_SDL_BACKEND_H
+
+#include "platform/core/backend.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/menu_logic.h"
+#include "platform/sdl/modal_logic.h"
+#include "platform/sdl/text.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sdlplat {
+
+class SdlBackend : public plat::Backend {
+  public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    // Video must already be initialised. Opens the fonts and the audio
+    // device (whose absence is no error).
+    bool Init();
+
+    uint32_t NowMs() override;
+    int64_t UnixSeconds() override;
+    void Wait(uint32_t deadline) override;
+    void Sleep(uint32_t ms) override;
+
+    void WindowCreated(const plat::WindowInfo &info) override;
+    void WindowDestroyed() override;
+    void Present(const plat::Surface &client) override;
+    void MenuChanged(const std::vector<plat::MenuNode> &bar) override;
+
+    void ModalOpened(const plat::ModalView &view) override;
+    void ModalChanged(const plat::ModalView &view) override;
+    void ModalClosed() override;
+
+    void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override;
+    void StopSound() override;
+
+  private:
+    struct Modal {
+        SDL_Window *window = nullptr;
+        SDL_Renderer *renderer = nullptr;
+        SDL_Texture *texture = nullptr;
+        SDL_Surface *frame = nullptr;
+        plat::ModalView view;
+        std::vector<plat::ModalControl> controls;  // as drawn (a box gets its OK here)
+        BoxLayout box;
+        int width = 0, height = 0;  // client area at 1x
+        int scale = 1;              // device pixels per 1x pixel
+        int pressed = -1;           // control index held down by the mouse
+        bool pressedInside = false;
+        std::string composition;  // input method text being composed
+        int compositionCursor = 0;
+        int editScroll = 0;
+        bool caretOn = true;
+        uint32_t nextBlink = 0;
+    };
+
+    void Queue(const plat::InputEvent &event);
+    void Handle(const SDL_Event &event);
+    void HandleKey(const SDL_KeyboardEvent &key, bool down);
+    void HandleMainMouse(const SDL_Event &event);
+    void HandleModalMouse(const SDL_Event &event);
+    void HandleWindowEvent(const SDL_WindowEvent &event);
+
+    void RelayoutMenu();
+    int BarHeight() const;
+    void ResizeForContent();
+    void UpdateScale();
+    bool ToLogical(SDL_Window *window, int scale, int x, int y, int *lx, int *ly) const;
+
+    void RenderMain();
+    void DrawMenuBar(SDL_Surface *s);
+    void DrawPopup(SDL_Surface *s, int popup);
+    void DrawLabel(SDL_Surface *s, int x, int y, const Label &label, uint32_t rgb);
+
+    void BuildModal(const plat::ModalView &view);
+    void RenderModal();
+    void DrawButton(SDL_Surface *s, const plat::ModalControl &c, bool pushed);
+    void DrawEdit(SDL_Surface *s, const plat::ModalControl &c);
+    void DrawStatic(SDL_Surface *s, const plat::ModalControl &c);
+    const plat::ModalControl *FocusedEdit() const;
+    void UpdateTextInput();
+    int ModalHit(int x, int y) const;
+
+    void Trace(const char *format, ...);
+
+    TextRenderer font_;
+    Speaker speaker_;
+
+    SDL_Window *window_ = nullptr;
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Texture *texture_ = nullptr;
+    SDL_Surface *frame_ = nullptr;  // the whole window at 1x
+    int dpiScale_ = 1;              // whole-number stretch for the screen's density
+    int scale_ = 1;                 // device pixels per 1x pixel
+    bool shown_ = false;
+    plat::WindowInfo info_;
+    std::vector<uint32_t> client_;  // last presented client area
+    int clientW_ = 0, clientH_ = 0;
+
+    std::vector<plat::MenuNode> bar_;
+    MenuLayout layout_;
+    MenuTracker tracker_;
+
+    Modal *modal_ = nullptr;
+
+    bool queued_ = false;
+    bool keyPending_ = false;  // a key press waits for the present it leads to
+    FILE *trace_ = nullptr;
+};
+
+}  // namespace sdlplat
+
+#endif
