@@ -124,9 +124,9 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     return static_cast<UINT>(dir.size());
 }
 
-HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-                          HANDLE templateFile) {
+static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
+                           LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                           HANDLE templateFile) {
     (void)security;
     (void)flags;
     (void)templateFile;
@@ -182,8 +182,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
     return reinterpret_cast<HANDLE>(plat::kHandleBase + 4 * slot);
 }
 
-BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
-                     LPOVERLAPPED overlapped) {
+static BOOL ReadHostFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
+                         LPOVERLAPPED overlapped) {
     if (read != nullptr) *read = 0;
     plat::OpenFile *file = plat::FromHandle(handle);
     if (file == nullptr || overlapped != nullptr || !(file->access & GENERIC_READ)) return FALSE;
@@ -201,8 +201,8 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
     return TRUE;
 }
 
-BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-                      LPOVERLAPPED overlapped) {
+static BOOL WriteHostFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                          LPOVERLAPPED overlapped) {
     if (written != nullptr) *written = 0;
     plat::OpenFile *file = plat::FromHandle(handle);
     if (file == nullptr || overlapped != nullptr || !(file->access & GENERIC_WRITE)) return FALSE;
@@ -221,7 +221,39 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
     return TRUE;
 }
 
+// The file calls as the journal shows them (see vt.h).
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                          HANDLE templateFile) {
+    HANDLE handle =
+        OpenHostFile(name, access, shareMode, security, disposition, flags, templateFile);
+    plat::JournalCall("CreateFileA",
+                      {static_cast<int64_t>(access), static_cast<int64_t>(shareMode),
+                       static_cast<int64_t>(disposition), handle != INVALID_HANDLE_VALUE ? 1 : 0},
+                      name != nullptr ? name : "");
+    return handle;
+}
+
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
+                     LPOVERLAPPED overlapped) {
+    DWORD done = 0;
+    BOOL ok = ReadHostFile(handle, buffer, toRead, &done, overlapped);
+    if (read != nullptr) *read = done;
+    plat::JournalCall("ReadFile", {static_cast<int64_t>(toRead), static_cast<int64_t>(done)});
+    return ok;
+}
+
+BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                      LPOVERLAPPED overlapped) {
+    DWORD done = 0;
+    BOOL ok = WriteHostFile(handle, buffer, toWrite, &done, overlapped);
+    if (written != nullptr) *written = done;
+    plat::JournalCall("WriteFile", {static_cast<int64_t>(toWrite), static_cast<int64_t>(done)});
+    return ok;
+}
+
 BOOL WINAPI CloseHandle(HANDLE handle) {
+    plat::JournalCall("CloseHandle", {});
     plat::OpenFile *file = plat::FromHandle(handle);
     if (file == nullptr) return FALSE;
     close(file->fd);

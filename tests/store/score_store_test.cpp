@@ -368,6 +368,7 @@ TEST_F(ScoreStoreTest, NameDialogIgnoresOtherCommandsAndMessages) {
 TEST_F(ScoreStoreTest, FileDeletedWhileRunning) {
     LoadScoreFile();
     ASSERT_TRUE(std::filesystem::remove(ScorePath()));
+    vt::ClearJournal();
     vt::AnswerDialog("lost");
     Record(700);
     EXPECT_EQ(Dialogs(), 0u);
