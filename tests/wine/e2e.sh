@@ -16,7 +16,7 @@ export WINEPREFIX="$state/prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
-export LC_ALL=ja_JP.UTF-8
+# Code page 932 for the program only (the shell needs no such locale).
 display_file="$state/display"
 [ -f "$display_file" ] && export DISPLAY="$(cat "$display_file")"
 
@@ -49,7 +49,7 @@ start_display() {
 
 # Starts the game; sets $pid and $win.
 launch() {
-    (cd "$(dirname "$exe")" && exec wine "$(basename "$exe")") >"$state/wine.log" 2>&1 &
+    (cd "$(dirname "$exe")" && LC_ALL=ja_JP.UTF-8 exec wine "$(basename "$exe")") >"$state/wine.log" 2>&1 &
     pid=$!
     win=""
     for _ in $(seq 150); do
@@ -154,8 +154,8 @@ arrows)
     shot arrows_before
     keys Left Up
     shot arrows_after
-    diffbox="$(compare -metric AE "$shots/arrows_before.png" "$shots/arrows_after.png" \
-        -compose src -format "%@" info:- 2>/dev/null || true)"
+    diffbox="$(convert "$shots/arrows_before.png" "$shots/arrows_after.png" \
+        -compose difference -composite -threshold 0 -format '%@' info:)"
     keys alt+f q
     wait_exit
     [ -n "$diffbox" ] || fail "no difference after the arrow keys"
