@@ -76,6 +76,7 @@ struct Window {
     bool erase = false;
     bool inPaint = false;
     int blitsThisPaint = 0;
+    bool drewThisPaint = false;     // the paint changed the surface
     std::vector<uint32_t> surface;  // top-level windows only
     bool dirty = false;
     HDC dc = nullptr;

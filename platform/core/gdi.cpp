@@ -161,7 +161,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
         uint32_t *dst = to.pixels + row * to.width + left;
         std::memmove(dst, src, run * sizeof(uint32_t));
     }
-    if (to.window) to.window->dirty = true;
+    if (to.window) {
+        to.window->dirty = true;
+        if (to.window->inPaint) to.window->drewThisPaint = true;
+    }
     return TRUE;
 }
 

@@ -11,6 +11,7 @@ void FillSurface(Window *w, uint32_t colour) {
     if (w->surface.empty()) return;
     std::fill(w->surface.begin(), w->surface.end(), colour);
     w->dirty = true;
+    if (w->inPaint) w->drewThisPaint = true;
 }
 
 void PresentIfDirty(Window *w) {
@@ -68,6 +69,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->erase = false;
     w->inPaint = true;
     w->blitsThisPaint = 0;
+    w->drewThisPaint = false;
     ps->hdc = w->dc;
     ps->rcPaint.right = w->clientWidth;
     ps->rcPaint.bottom = w->clientHeight;
@@ -86,6 +88,10 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *ps) {
     if (!w) return FALSE;
     JournalCall("EndPaint", {w->blitsThisPaint});
     w->inPaint = false;
+    // A paint that drew shows its end result, even when a Sleep inside it
+    // has already shown the same pixels.
+    if (w->drewThisPaint) w->dirty = true;
+    w->drewThisPaint = false;
     PresentIfDirty(w);
     return TRUE;
 }
