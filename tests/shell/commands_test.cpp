@@ -25,6 +25,7 @@ struct NoChange {
     int32_t scheme;
     int32_t sound;
     UINT command;
+    friend void PrintTo(const NoChange &c, std::ostream *os) { *os << c.what; }
 };
 
 class CommandWithoutEffect : public ProgramTest, public ::testing::WithParamInterface<NoChange> {};
@@ -101,19 +102,19 @@ TEST_F(ProgramTest, SchemeChangeDuringPlayRepaintsAndTheGameGoesOn) {
 }
 
 TEST_F(ProgramTest, SoundOffDuringPlayStopsTheSoundAndStartsAfresh) {
-    DropPieces(100, 1950);
-    vt::MenuCommand(2000, CMD_SOUND_OFF);
-    vt::CloseWindow(3000);
+    DropPieces(100, 450);
+    vt::MenuCommand(500, CMD_SOUND_OFF);
+    vt::CloseWindow(1500);
     ASSERT_EQ(Run(), 0);
 
-    Snapshot playing = At(1999);
+    Snapshot playing = At(499);
     ASSERT_TRUE(playing.userStarted);
     ASSERT_GT(playing.score, 0) << "some pieces have settled";
     ASSERT_FALSE(playing.gameOver);
 
     int start = Find("CheckMenuItem", {CMD_SOUND_ON, MF_UNCHECKED});
     ASSERT_GE(start, 1);
-    EXPECT_EQ(journal[start].time, 2000u);
+    EXPECT_EQ(journal[start].time, 500u);
     // The sound stops first, then the marks move, then the game restarts.
     EXPECT_EQ(journal[start - 1].name, "sndPlaySoundA");
     EXPECT_EQ(journal[start - 1].args, (std::vector<int64_t>{0, 0}));
@@ -124,13 +125,13 @@ TEST_F(ProgramTest, SoundOffDuringPlayStopsTheSoundAndStartsAfresh) {
     EXPECT_EQ(order,
               (std::vector<std::string>{"CheckMenuItem", "CheckMenuItem", "KillTimer", "KillTimer",
                                         "sndPlaySoundA", "InvalidateRect", "BeginPaint"}));
-    EXPECT_EQ(CallsIn("sndPlaySoundA", 2000, 3000).size(), 2u) << "no loop starts";
-    std::vector<vt::Call> kills = CallsIn("KillTimer", 2000, 2001);
+    EXPECT_EQ(CallsIn("sndPlaySoundA", 500, 1500).size(), 2u) << "no loop starts";
+    std::vector<vt::Call> kills = CallsIn("KillTimer", 500, 501);
     ASSERT_GE(kills.size(), 2u);
     EXPECT_EQ(kills[0].args.at(0), (int64_t)TIMER_GRAVITY);
     EXPECT_EQ(kills[1].args.at(0), (int64_t)TIMER_ATTRACT);
 
-    Snapshot fresh = SnapshotsIn(2000, 3000).at(0);
+    Snapshot fresh = SnapshotsIn(500, 1500).at(0);
     EXPECT_FALSE(fresh.userStarted);
     EXPECT_EQ(fresh.score, 0);
     EXPECT_EQ(fresh.filledCells, 4) << "only the waiting first piece";
@@ -145,16 +146,17 @@ TEST_F(ProgramTest, SoundOffDuringPlayStopsTheSoundAndStartsAfresh) {
 
 TEST_F(ProgramTest, SoundOnRestartsTheGameWithTheLoop) {
     PrepareScoreFile(CMD_SCHEME_PASTEL, CMD_SOUND_OFF);
-    DropPieces(100, 1450);
-    vt::MenuCommand(1500, CMD_SOUND_ON);
-    vt::CloseWindow(2500);
+    DropPieces(100, 450);
+    vt::MenuCommand(500, CMD_SOUND_ON);
+    vt::CloseWindow(1500);
     ASSERT_EQ(Run(), 0);
 
-    std::vector<vt::Call> sounds = CallsIn("sndPlaySoundA", 1500, 1501);
+    ASSERT_FALSE(At(499).gameOver);
+    std::vector<vt::Call> sounds = CallsIn("sndPlaySoundA", 500, 501);
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].args, (std::vector<int64_t>{0, 0})) << "Reset stops any sound";
     EXPECT_EQ(sounds[1].args, (std::vector<int64_t>{kLoopFlags, 13464}));
-    EXPECT_FALSE(SnapshotsIn(1500, 2500).at(0).userStarted);
+    EXPECT_FALSE(SnapshotsIn(500, 1500).at(0).userStarted);
     EXPECT_TRUE(vt::MenuItemChecked(CMD_SOUND_ON));
     EXPECT_EQ(FieldAt(ScoreFile(), 48), CMD_SOUND_ON);
 }
@@ -164,20 +166,21 @@ TEST_F(ProgramTest, SoundOnRestartsTheGameWithTheLoop) {
 class RestartDuringPlay : public ProgramTest, public ::testing::WithParamInterface<UINT> {};
 
 TEST_P(RestartDuringPlay, AbandonsTheGame) {
-    DropPieces(100, 1950);
-    vt::MenuCommand(2000, GetParam());
-    vt::CloseWindow(2500);
+    DropPieces(100, 450);
+    vt::MenuCommand(500, GetParam());
+    vt::CloseWindow(1500);
     ASSERT_EQ(Run(), 0);
 
-    ASSERT_GT(At(1999).score, 0);
-    Snapshot fresh = SnapshotsIn(2000, 2500).at(0);
+    ASSERT_GT(At(499).score, 0);
+    ASSERT_FALSE(At(499).gameOver);
+    Snapshot fresh = SnapshotsIn(500, 1500).at(0);
     EXPECT_FALSE(fresh.userStarted);
     EXPECT_FALSE(fresh.gameOver);
     EXPECT_EQ(fresh.score, 0);
     EXPECT_EQ(fresh.filledCells, 4);
     EXPECT_EQ(fresh.pieceY, snapshots.front().pieceY) << "back at the spawn row";
     EXPECT_TRUE(Boxes("Game Over").empty());
-    EXPECT_TRUE(CallsIn("DialogBoxParamA", 0, 2500).empty());
+    EXPECT_TRUE(CallsIn("DialogBoxParamA", 0, 1500).empty());
     EXPECT_EQ(FieldAt(ScoreFile(), 2), 0);
 }
 
@@ -224,6 +227,7 @@ struct BoxCase {
     const char *what;
     UINT command;
     const char *caption;
+    friend void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class GameBehindBox : public ProgramTest, public ::testing::WithParamInterface<BoxCase> {};

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core.h"
 #include "engine/game.h"
 #include "res/resource.h"
 #include "tests/shell/program_fixture.h"
@@ -52,11 +53,41 @@ TEST_F(ProgramTest, GameOverIsAnnouncedOnceAfterTheFinalPaint) {
     EXPECT_TRUE(CallsIn("SetTimer", boxes[0].time, 40000).empty());
 }
 
+TEST_F(ProgramTest, PaintsWhileTheBoxIsOpenAnnounceNothing) {
+    vt::SetBoxDelay(1000);
+    DropPieces(100, 5000);
+    vt::CloseWindow(6000);
+    // Whenever a paint shows the finished game, the window is made invalid
+    // again, as another window passing over it would: the paint that opens
+    // the box leaves one waiting, served while the box is open.
+    int requests = 0;
+    afterPresent = [&requests](const Snapshot &s) {
+        if (s.gameOver && requests < 3) {
+            ++requests;
+            InvalidateRect(plat::State().mainWindow, NULL, FALSE);
+        }
+    };
+    ASSERT_EQ(Run(), 0);
+
+    ASSERT_EQ(requests, 3);
+    std::vector<vt::Call> boxes = Boxes("Game Over");
+    ASSERT_EQ(boxes.size(), 1u);
+    int box = Find("MessageBoxA");
+    int paintsWhileOpen = 0;
+    for (size_t i = box + 1; i < journal.size() && journal[i].name != "DialogBoxParamA"; ++i) {
+        if (journal[i].name == "BeginPaint") ++paintsWhileOpen;
+    }
+    // One request comes before the final paint has ended (the game ends in
+    // it, during the settle step); the others are served under the box.
+    EXPECT_GE(paintsWhileOpen, 2);
+}
+
 struct Rearm {
     const char *what;
     int32_t sound;
     UINT command;
     bool loopStarts;
+    friend void PrintTo(const Rearm &c, std::ostream *os) { *os << c.what; }
 };
 
 class RearmedAnnouncement : public ProgramTest, public ::testing::WithParamInterface<Rearm> {};

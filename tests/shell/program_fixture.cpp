@@ -20,6 +20,10 @@ void PutField(std::vector<uint8_t> *bytes, size_t offset, int32_t value) {
 }  // namespace
 
 void ProgramTest::SetUp() {
+    // The application-wide values start as a fresh process has them; a run
+    // that ended by Quit leaves its Game behind, as the program does.
+    theGame = nullptr;
+    announceArmed = true;
     vt::Reset();
     vt::SetCalendarTime(1000000000);
     // No test may hang: whatever a script forgets, the window closes.
@@ -80,6 +84,7 @@ int ProgramTest::Run() {
         for (uint32_t px : frame.pixels) hash = (hash ^ px) * 1099511628211ull;
         s.pixelHash = hash;
         snapshots.push_back(s);
+        if (afterPresent) afterPresent(s);
     });
     int code = vt::RunProgram();
     vt::OnPresent(nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ class ProgramTest : public ::testing::Test {
     // fast drop again, so pieces pile up quickly and the game ends. The key
     // is released at `to`, which ends the last fast drop.
     void DropPieces(uint32_t from, uint32_t to, uint32_t step = 40);
+
+    // Called at each present after its snapshot, from within the paint.
+    std::function<void(const Snapshot &)> afterPresent;
 
     std::vector<vt::Call> journal;
     std::vector<Snapshot> snapshots;

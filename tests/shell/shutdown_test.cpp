@@ -9,6 +9,7 @@
 struct WayOut {
     const char *what;
     bool quit;
+    friend void PrintTo(const WayOut &c, std::ostream *os) { *os << c.what; }
 };
 
 class ShutDown : public ProgramTest, public ::testing::WithParamInterface<WayOut> {};
