@@ -641,7 +641,7 @@ void SdlBackend::ModalOpened(const plat::ModalView &view) {
         SDL_RaiseWindow(m.window);
     }
     m.nextBlink = NowMs() + kCaretBlinkMs;
-    Trace("modal %s", view.captionUtf8.c_str());
+    Trace("modal %s at %d,%d size %d x %d", view.captionUtf8.c_str(), x, y, m.width, m.height);
     RenderModal();
     UpdateTextInput();
 }
