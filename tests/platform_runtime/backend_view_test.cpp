@@ -1,0 +1,189 @@
+// What the core hands a backend to draw: the window, the menu bar and the
+// open box or dialog, with texts in UTF-8 and dialog units in pixels.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "core.h"
+#include "res/resource.h"
+#include "vt.h"
+
+namespace {
+
+class RecordingBackend : public plat::Backend {
+  public:
+    uint32_t clock = 0;
+    std::deque<plat::InputEvent> script;  // one input per Wait
+    std::vector<plat::WindowInfo> windows;
+    std::vector<std::vector<plat::MenuNode>> menus;
+    std::vector<plat::ModalView> opened, changed;
+    int closed = 0;
+
+    uint32_t NowMs() override { return clock; }
+    int64_t UnixSeconds() override { return 0; }
+    void Wait(uint32_t deadline) override {
+        if (!script.empty()) {
+            plat::QueueInput(script.front());
+            script.pop_front();
+        } else if (deadline != plat::kNoDeadline) {
+            clock = deadline;
+        } else {
+            ADD_FAILURE() << "the loop waits for input that will never come";
+            plat::InputEvent close;
+            close.type = plat::InputEvent::Close;
+            plat::QueueInput(close);
+        }
+    }
+    void Sleep(uint32_t ms) override { clock += ms; }
+    void WindowCreated(const plat::WindowInfo &info) override { windows.push_back(info); }
+    void WindowDestroyed() override {}
+    void Present(const plat::Surface &) override {}
+    void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menus.push_back(bar); }
+    void ModalOpened(const plat::ModalView &view) override { opened.push_back(view); }
+    void ModalChanged(const plat::ModalView &view) override { changed.push_back(view); }
+    void ModalClosed() override { ++closed; }
+    void PlaySound(const plat::SoundClip &, bool, bool) override {}
+    void StopSound() override {}
+};
+
+class BackendView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vt::Reset();  // a fresh core and Windows directory
+        plat::SetBackend(&backend);
+    }
+    void TearDown() override { vt::Reset(); }
+
+    HWND MainWindow(const char *title) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
+        wc.lpszClassName = "BackendViewWindow";
+        RegisterClassExA(&wc);
+        return CreateWindowExA(0, "BackendViewWindow", title, WS_CAPTION, CW_USEDEFAULT, 0, 250,
+                               315, NULL, NULL, wc.hInstance, NULL);
+    }
+
+    RecordingBackend backend;
+};
+
+plat::InputEvent Input(plat::InputEvent::Type type, UINT id = 0, const std::string &text = "") {
+    plat::InputEvent event;
+    event.type = type;
+    event.id = id;
+    event.text = text;
+    return event;
+}
+
+const plat::ModalControl *Control(const plat::ModalView &view, int id) {
+    for (const plat::ModalControl &c : view.controls) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+TEST_F(BackendView, TheMainWindowAndItsMenuInUtf8) {
+    HWND window = MainWindow("tumbra\x82\xDD\x82\xC9");
+    ASSERT_NE(window, (HWND)NULL);
+    ASSERT_EQ(backend.windows.size(), 1u);
+    EXPECT_EQ(backend.windows[0].titleUtf8, "tumbraみに");
+    EXPECT_EQ(backend.windows[0].clientWidth, 239);
+    EXPECT_EQ(backend.windows[0].clientHeight, 268);
+    EXPECT_EQ(backend.windows[0].backgroundColour, 0xFFFFFFu);
+    ASSERT_FALSE(backend.menus.empty());
+    const std::vector<plat::MenuNode> &bar = backend.menus.back();
+    ASSERT_EQ(bar.size(), 3u);
+    EXPECT_EQ(bar[0].text, "ﾌｧｲﾙ(&F)");
+    ASSERT_EQ(bar[0].children.size(), 4u);
+    EXPECT_EQ(bar[0].children[0].id, (UINT)CMD_NEW_GAME);
+    EXPECT_TRUE(bar[0].children[2].separator);
+    size_t before = backend.menus.size();
+    CheckMenuItem(GetMenu(window), CMD_SCHEME_PASTEL, MF_BYCOMMAND | MF_CHECKED);
+    ASSERT_EQ(backend.menus.size(), before + 1);
+    EXPECT_TRUE(backend.menus.back()[1].children[2].checked);
+}
+
+TEST_F(BackendView, AMessageBoxShowsItsTextsInUtf8AndEndsWithOk) {
+    HWND window = MainWindow("t");
+    backend.script.push_back(Input(plat::InputEvent::ModalButton, IDOK));
+    EXPECT_EQ(MessageBoxA(window, " 1 : \x82\xA0", "High Score", MB_OK), IDOK);
+    ASSERT_EQ(backend.opened.size(), 1u);
+    const plat::ModalView &view = backend.opened[0];
+    EXPECT_EQ(view.kind, plat::ModalView::MessageBox);
+    EXPECT_EQ(view.captionUtf8, "High Score");
+    EXPECT_EQ(view.textUtf8, " 1 : あ");
+    const plat::ModalControl *ok = Control(view, IDOK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->defaultButton);
+    EXPECT_EQ(backend.closed, 1);
+}
+
+INT_PTR CALLBACK NameProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
+        SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "\x83\x65\x83\x58XY");  // テスXY
+        SendMessageA(edit, EM_SETSEL, 2, 4);
+        SetFocus(edit);
+        return FALSE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(BackendView, TheNameDialogInPixelsWithItsSelectionInUtf8Bytes) {
+    HWND window = MainWindow("t");
+    backend.script.push_back(Input(plat::InputEvent::Text, 0, "あ"));
+    backend.script.push_back(Input(plat::InputEvent::ModalButton, IDOK));
+    EXPECT_EQ(
+        DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window, NameProc, 0),
+        IDOK);
+    ASSERT_EQ(backend.opened.size(), 1u);
+    const plat::ModalView &view = backend.opened[0];
+    EXPECT_EQ(view.kind, plat::ModalView::Dialog);
+    EXPECT_EQ(view.captionUtf8, "ﾊｲｽｺｱ");
+    EXPECT_EQ(view.fontUtf8, "ＭＳ Ｐゴシック");
+    EXPECT_EQ(view.pointSize, 9);
+    // 107 x 51 units at (0, 0): 6 x 12 pixels per 4 x 8 units.
+    EXPECT_EQ(view.x, 0);
+    EXPECT_EQ(view.y, 0);
+    EXPECT_EQ(view.width, 160);
+    EXPECT_EQ(view.height, 76);
+    ASSERT_EQ(view.controls.size(), 4u);
+    const plat::ModalControl *ok = Control(view, IDOK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->className, "Button");
+    EXPECT_TRUE(ok->defaultButton);
+    EXPECT_EQ(ok->x, 106);
+    EXPECT_EQ(ok->y, 10);
+    EXPECT_EQ(ok->width, 43);
+    EXPECT_EQ(ok->height, 21);
+    EXPECT_FALSE(Control(view, IDCANCEL)->defaultButton);
+    const plat::ModalControl *edit = Control(view, IDC_NAME_EDIT);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->className, "Edit");
+    EXPECT_TRUE(edit->focused);
+    EXPECT_EQ(edit->textUtf8, "テスXY");
+    EXPECT_EQ(edit->selStart, 3);
+    EXPECT_EQ(edit->selEnd, 6);
+    EXPECT_EQ(Control(view, 0xFFFF)->textUtf8, "名前を入力してください。");
+
+    ASSERT_FALSE(backend.changed.empty());
+    const plat::ModalControl *typed = Control(backend.changed.front(), IDC_NAME_EDIT);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->textUtf8, "テあXY");
+    EXPECT_EQ(typed->selStart, 6);
+    EXPECT_EQ(typed->selEnd, 6);
+    EXPECT_EQ(backend.closed, 1);
+}
+
+}  // namespace
