@@ -27,7 +27,7 @@ struct InputEvent {
         Text,         // text: UTF-8 typed into the focused edit control of a dialog
         ModalButton,  // id: a button of the open box (IDOK) or dialog pressed
     };
-    Type type;
+    Type type = KeyDown;
     UINT vk = 0;
     bool repeat = false;
     int x = 0;
