@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -20,8 +21,7 @@ void PutField(std::vector<uint8_t> *bytes, size_t offset, int32_t value) {
 }  // namespace
 
 void ProgramTest::SetUp() {
-    // The application-wide values start as a fresh process has them; a run
-    // that ended by Quit leaves its Game behind, as the program does.
+    // The application-wide values start as a fresh process has them.
     theGame = nullptr;
     announceArmed = true;
     vt::Reset();
@@ -32,6 +32,13 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
     vt::OnPresent(nullptr);
+    // A run that ended by Quit leaves its Game behind, as the program does;
+    // the process ends there, a test goes on to the next run.
+    if (theGame != nullptr) {
+        theGame->~Game();
+        free(theGame);
+        theGame = nullptr;
+    }
 }
 
 void ProgramTest::PrepareScoreFile(int32_t scheme, int32_t sound) {
