@@ -34,7 +34,7 @@ class SettleTest : public ScreenFixture {
     }
     void BuildWell(bool fullRows) {
         FillRow(18, 1, fullRows ? 9 : 8, 2);
-        FillRow(17, 1, 9, 2);
+        FillRow(17, 1, fullRows ? 9 : 8, 2);
         FillRow(16, 1, 4, 5);
         SetCell(9, 15, 4);
         std::memcpy(before, game->liveGrid, sizeof(before));
