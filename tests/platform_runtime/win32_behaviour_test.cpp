@@ -332,6 +332,21 @@ TEST_F(Win32Behaviour, EditTextIsCutAtWholeCharactersAndSelectsToTheEnd) {
     gProbe = nullptr;
 }
 
+// One WM_GETTEXT of the edit control with the limit of gLimit.
+WPARAM gLimit = 0;
+LRESULT gCopied = -1;
+char gBuffer[64];
+
+// A named procedure, not a lambda: on 32-bit Windows a dialog procedure
+// must be __stdcall, which a lambda's conversion does not give.
+INT_PTR CALLBACK GetTextDialogProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_SETTEXT, 0, (LPARAM) "ABCDEFGH\x82\xA0Z");
+    gCopied = SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_GETTEXT, gLimit, (LPARAM)gBuffer);
+    EndDialog(dialog, 1);
+    return FALSE;
+}
+
 TEST_F(Win32Behaviour, WmGetTextCopiesAtMostTheLimitLessTheTerminator) {
     window = CreateTestWindow();
     struct Case {
@@ -343,27 +358,14 @@ TEST_F(Win32Behaviour, WmGetTextCopiesAtMostTheLimitLessTheTerminator) {
                  {9, 8, "ABCDEFGH"},
                  {11, 10, "ABCDEFGH\x82\xA0"},
                  {40, 11, "ABCDEFGH\x82\xA0Z"}};
-    static const Case *current = nullptr;
-    static LRESULT copied = -1;
-    static char buffer[64];
     for (const Case &c : cases) {
-        current = &c;
-        copied = -1;
-        std::memset(buffer, 'x', sizeof buffer);
-        DialogBoxParamA(
-            GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
-            [](HWND dialog, UINT msg, WPARAM, LPARAM) -> INT_PTR {
-                if (msg != WM_INITDIALOG) return FALSE;
-                SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_SETTEXT, 0,
-                                    (LPARAM) "ABCDEFGH\x82\xA0Z");
-                copied = SendDlgItemMessageA(dialog, IDC_NAME_EDIT, WM_GETTEXT, current->limit,
-                                             (LPARAM)buffer);
-                EndDialog(dialog, 1);
-                return FALSE;
-            },
-            0);
-        EXPECT_EQ(copied, c.copied) << "limit " << c.limit;
-        EXPECT_EQ(std::string(buffer), std::string(c.got)) << "limit " << c.limit;
+        gLimit = c.limit;
+        gCopied = -1;
+        std::memset(gBuffer, 'x', sizeof gBuffer);
+        DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
+                        GetTextDialogProc, 0);
+        EXPECT_EQ(gCopied, c.copied) << "limit " << c.limit;
+        EXPECT_EQ(std::string(gBuffer), std::string(c.got)) << "limit " << c.limit;
     }
 }
 
