@@ -28,9 +28,6 @@ using Bytes = std::vector<uint8_t>;
         }                                                                                \
     } while (0)
 
-// The score store reads only `score` of the Game.
-alignas(Game) unsigned char gameStorage[sizeof(Game)];
-
 std::string ScorePath() {
     return vt::WindowsDir() + "/Vuzarivo.hsc";
 }
@@ -98,8 +95,9 @@ const Round kRounds[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vt::Reset();
     hInst = GetModuleHandleA(NULL);
-    std::memset(gameStorage, 0, sizeof gameStorage);
-    theGame = reinterpret_cast<Game *>(gameStorage);
+    // The store reads only the finished game's score; a game with no window
+    // behind it is enough.
+    theGame = new Game(hInst, NULL);
     std::memset(playerName, 0, sizeof playerName);
     savedScheme = 0;
     savedSound = 0;
@@ -174,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CHECK((int32_t)U32At(after, 44) == savedScheme);
     CHECK((int32_t)U32At(after, 48) == savedSound);
 
+    delete theGame;
     theGame = NULL;
     return 0;
 }

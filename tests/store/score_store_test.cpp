@@ -97,10 +97,6 @@ void WriteScoreFile(const Bytes &bytes) {
     out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
 }
 
-// The score store reads only `score` of the Game; a zeroed object of the
-// right size and alignment stands in for one built by the shell.
-alignas(Game) unsigned char gameStorage[sizeof(Game)];
-
 class ScoreStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -109,10 +105,14 @@ class ScoreStoreTest : public ::testing::Test {
         savedSound = 0;
         std::memset(playerName, 0, sizeof playerName);
         hInst = GetModuleHandleA(NULL);
-        std::memset(gameStorage, 0, sizeof gameStorage);
-        theGame = reinterpret_cast<Game *>(gameStorage);
+        // The store reads only the finished game's score; a game with no
+        // window behind it is enough.
+        theGame = new Game(hInst, NULL);
     }
-    void TearDown() override { theGame = NULL; }
+    void TearDown() override {
+        delete theGame;
+        theGame = NULL;
+    }
 
     void Record(int32_t score) {
         theGame->score = score;
