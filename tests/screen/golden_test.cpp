@@ -9,7 +9,7 @@
 #include "engine/game.h"
 #include "platform/core/formats.h"
 #include "platform/virtual/vt.h"
-#include "tests/screen/png_read.h"
+#include "tests/screen/png_io.h"
 #include "tests/screen/probe.h"
 
 namespace screentest {
@@ -76,8 +76,7 @@ TEST_P(GoldenTest, ClientAreaMatchesThePicture) {
         std::string(TUMBRAVU_GOLDEN_DIR) + "/" + SchemeName(GetParam()) + ".png";
     const char *update = std::getenv("TUMBRAVU_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(plat::WritePngFile(path, shot.frame.width, shot.frame.height,
-                                       shot.frame.pixels.data()));
+        ASSERT_TRUE(WritePng(path, shot.frame.width, shot.frame.height, shot.frame.pixels.data()));
         GTEST_SKIP() << "wrote " << path;
     }
 
@@ -101,7 +100,7 @@ TEST_P(GoldenTest, ClientAreaMatchesThePicture) {
     if (differing > 0) {
         const std::string actual =
             ::testing::TempDir() + "actual-" + SchemeName(GetParam()) + ".png";
-        plat::WritePngFile(actual, shot.frame.width, shot.frame.height, shot.frame.pixels.data());
+        WritePng(actual, shot.frame.width, shot.frame.height, shot.frame.pixels.data());
         ADD_FAILURE() << differing << " pixels differ, the first at (" << firstX << "," << firstY
                       << "); this run's picture is " << actual;
     }
@@ -113,19 +112,25 @@ INSTANTIATE_TEST_SUITE_P(Schemes, GoldenTest,
                              return SchemeName(info.param);
                          });
 
-TEST(PngReadTest, ReadsBackWhatThePlatformWrites) {
+TEST(PngReadTest, ReadsBackWhatIsWritten) {
     const int w = 37, h = 23;
     std::vector<uint32_t> image(w * h);
     for (int i = 0; i < w * h; ++i) image[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
-    const std::string path = ::testing::TempDir() + "roundtrip.png";
-    ASSERT_TRUE(plat::WritePngFile(path, w, h, image.data()));
-    int width = 0, height = 0;
-    std::vector<uint32_t> back;
-    std::string error;
-    ASSERT_TRUE(ReadPng(path, &width, &height, &back, &error)) << error;
-    EXPECT_EQ(width, w);
-    EXPECT_EQ(height, h);
-    EXPECT_EQ(back, image);
+    // The platform's writer and the compressed one of the golden pictures.
+    const std::string platformPath = ::testing::TempDir() + "roundtrip-platform.png";
+    const std::string ownPath = ::testing::TempDir() + "roundtrip-own.png";
+    ASSERT_TRUE(plat::WritePngFile(platformPath, w, h, image.data()));
+    ASSERT_TRUE(WritePng(ownPath, w, h, image.data()));
+    for (const std::string &path : {platformPath, ownPath}) {
+        SCOPED_TRACE(path);
+        int width = 0, height = 0;
+        std::vector<uint32_t> back;
+        std::string error;
+        ASSERT_TRUE(ReadPng(path, &width, &height, &back, &error)) << error;
+        EXPECT_EQ(width, w);
+        EXPECT_EQ(height, h);
+        EXPECT_EQ(back, image);
+    }
 }
 
 TEST(PngReadTest, RefusesWhatIsNotAPng) {

@@ -1,4 +1,4 @@
-#include "tests/screen/png_read.h"
+#include "tests/screen/png_io.h"
 
 #include <zlib.h>
 
@@ -19,6 +19,21 @@ int Paeth(int a, int b, int c) {
     int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
+}
+
+void PutBigEndian32(std::vector<uint8_t> *out, uint32_t v) {
+    out->push_back((uint8_t)(v >> 24));
+    out->push_back((uint8_t)(v >> 16));
+    out->push_back((uint8_t)(v >> 8));
+    out->push_back((uint8_t)v);
+}
+
+void PutChunk(std::vector<uint8_t> *out, const char *type, const std::vector<uint8_t> &data) {
+    PutBigEndian32(out, (uint32_t)data.size());
+    size_t start = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data.begin(), data.end());
+    PutBigEndian32(out, (uint32_t)crc32(0, out->data() + start, (uInt)(out->size() - start)));
 }
 
 bool Fail(std::string *error, const std::string &why) {
@@ -126,6 +141,42 @@ bool ReadPng(const std::string &path, int *width, int *height, std::vector<uint3
     *width = (int)w;
     *height = (int)h;
     return true;
+}
+
+bool WritePng(const std::string &path, int width, int height, const uint32_t *pixels) {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> raw;
+    raw.reserve((size_t)height * (1 + 3 * (size_t)width));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = pixels[(size_t)y * width + x];
+            raw.push_back((uint8_t)(p >> 16));
+            raw.push_back((uint8_t)(p >> 8));
+            raw.push_back((uint8_t)p);
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(raw.size()));
+    uLongf packedLength = packed.size();
+    if (compress2(packed.data(), &packedLength, raw.data(), raw.size(), 9) != Z_OK) return false;
+    packed.resize(packedLength);
+
+    std::vector<uint8_t> header;
+    PutBigEndian32(&header, (uint32_t)width);
+    PutBigEndian32(&header, (uint32_t)height);
+    const uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, no interlace
+    header.insert(header.end(), rest, rest + 5);
+
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> file(kSignature, kSignature + 8);
+    PutChunk(&file, "IHDR", header);
+    PutChunk(&file, "IDAT", packed);
+    PutChunk(&file, "IEND", std::vector<uint8_t>());
+
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && ok;
 }
 
 }  // namespace screentest

@@ -1,7 +1,8 @@
-// Reads back the PNG files the golden pictures are kept in: 8-bit RGB or
-// RGBA, not interlaced, the only kinds the platform writes.
-#ifndef TUMBRAVU_TESTS_SCREEN_PNG_READ_H
-#define TUMBRAVU_TESTS_SCREEN_PNG_READ_H
+// The PNG files the golden pictures are kept in: read back as 8-bit RGB or
+// RGBA, not interlaced; written as compressed RGB, so that they stay small
+// in the repository.
+#ifndef TUMBRAVU_TESTS_SCREEN_PNG_IO_H
+#define TUMBRAVU_TESTS_SCREEN_PNG_IO_H
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,8 @@ namespace screentest {
 // kind this reader takes.
 bool ReadPng(const std::string &path, int *width, int *height, std::vector<uint32_t> *pixels,
              std::string *error);
+
+bool WritePng(const std::string &path, int width, int height, const uint32_t *pixels);
 
 }  // namespace screentest
 
