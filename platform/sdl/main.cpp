@@ -4,9 +4,12 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,16 +37,46 @@ int main(int argc, char **argv) {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // With no display SDL falls back to its offscreen driver, which shows
+    // nothing; only a caller who asks for it by name gets it.
+    // SDL's probing of drivers that are not there makes their client
+    // libraries complain; the one line below says what matters.
+    int savedStderr = -1;
+    {
+        std::fflush(stderr);
+        savedStderr = dup(2);
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 2);
+            close(devnull);
+        }
+    }
+    bool video = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (savedStderr >= 0) {
+        dup2(savedStderr, 2);
+        close(savedStderr);
+    }
+    if (video && !HasEnv("SDL_VIDEODRIVER")) {
+        const char *driver = SDL_GetCurrentVideoDriver();
+        if (driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            SDL_SetError("no display");
+            video = false;
+        }
+    }
+    if (!video) {
         if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
             std::fprintf(stderr,
                          "tumbravu: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                          "build/native/tumbravu-replay plays a game without one, see README\n");
         else
-            std::fprintf(stderr,
-                         "tumbravu: cannot open the display (%s); "
-                         "build/native/tumbravu-replay plays a game without one, see README\n",
-                         SDL_GetError());
+            std::fprintf(
+                stderr,
+                "tumbravu: cannot open the display %s (%s); "
+                "build/native/tumbravu-replay plays a game without one, see README\n",
+                HasEnv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY"),
+                SDL_GetError());
+        SDL_Quit();
         return 1;
     }
     SDL_StopTextInput();

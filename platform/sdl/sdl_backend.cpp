@@ -2,6 +2,7 @@
 
 #include "platform/core/formats.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/x11_density.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -80,8 +81,10 @@ SDL_Surface *NewFrame(int w, int h) {
 int DensityScale(int contentW, int contentH) {
     float ddpi = 0, hdpi = 0, vdpi = 0;
     int scale = 1;
-    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0)
-        scale = std::max(1, static_cast<int>(hdpi / 96.0f + 0.1f));
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0) hdpi = 0;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) hdpi = X11Dpi(hdpi);
+    if (hdpi > 0) scale = std::max(1, static_cast<int>(hdpi / 96.0f + 0.1f));
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         while (scale > 1 && (contentW * scale > usable.w || contentH * scale > usable.h)) --scale;
@@ -639,6 +642,7 @@ void SdlBackend::ModalOpened(const plat::ModalView &view) {
         if (window_) SDL_SetWindowModalFor(m.window, window_);
         m.renderer = SDL_CreateRenderer(m.window, -1, 0);
         SDL_RaiseWindow(m.window);
+        SDL_SetWindowInputFocus(m.window);
     }
     m.nextBlink = NowMs() + kCaretBlinkMs;
     Trace("modal %s at %d,%d size %d x %d", view.captionUtf8.c_str(), x, y, m.width, m.height);
@@ -673,7 +677,10 @@ void SdlBackend::ModalClosed() {
     modal_ = nullptr;
     Trace("modal-closed");
     if (window_ && shown_) {
+        // The owner is active again, as on Windows; without a window
+        // manager nobody else would hand it the keyboard back.
         SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
         RenderMain();
     }
 }

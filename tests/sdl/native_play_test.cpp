@@ -1,0 +1,232 @@
+// The real native program in an X server of its own: keys and clicks sent
+// as X input events, the window's pixels read back, the score file checked
+// after the program has ended its own way.
+#include "tests/sdl/xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using xtest::Image;
+using xtest::Session;
+
+namespace {
+
+const char *const kProgram = TUMBRAVU_PROGRAM;
+const uint32_t kMenuGrey = 0xC0C0C0;
+
+int32_t Int32At(const std::vector<uint8_t> &f, size_t at) {
+    return static_cast<int32_t>(f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) |
+                                (static_cast<uint32_t>(f[at + 3]) << 24));
+}
+
+std::string NameAt(const std::vector<uint8_t> &f, size_t at) {
+    std::string s;
+    for (size_t i = at; i < at + 10 && f[i]; ++i) s += static_cast<char>(f[i]);
+    return s;
+}
+
+// Pixels of the main window at 1x, with the menu bar's 19 rows above the
+// client area.
+const int kBar = 19;
+
+bool AnyDark(const Image &img, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            uint32_t p = img.At(x, y);
+            if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60)
+                return true;
+        }
+    return false;
+}
+
+class NativePlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.Start(kProgram)) << "no window";
+    }
+    // Ends through File > Quit by keyboard and returns the exit code.
+    int QuitByMenu() {
+        x.Key("alt+f");
+        x.Key("q");
+        return x.WaitExit(5000);
+    }
+    Session x;
+};
+
+}  // namespace
+
+TEST_F(NativePlay, ShowsTheMenuBarAndQuitsThroughItWritingTheScoreFile) {
+    Image shot = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width, 239);
+    EXPECT_EQ(shot.height, 268 + kBar);
+    // The bar: grey to its right end, with dark text in its titles.
+    EXPECT_EQ(shot.At(236, 3), kMenuGrey);
+    EXPECT_TRUE(AnyDark(shot, 0, 0, 150, kBar));
+    // The client area is the game's picture, not the bar's grey.
+    uint32_t well = shot.At(20, kBar + 150);
+    EXPECT_NE(well, kMenuGrey);
+
+    // The File popup opens over the well under a click on its title...
+    x.Click(x.mainWindow(), 20, 9);
+    Image open = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(open.ok());
+    EXPECT_EQ(open.At(10, kBar + 30), kMenuGrey);
+    EXPECT_TRUE(AnyDark(open, 20, kBar + 3, 80, kBar + 20));  // its first item's text
+    // ... and its last item, Quit, ends the program.
+    x.Click(x.mainWindow(), 30, kBar + 3 + 17 + 17 + 9 + 8);
+    EXPECT_EQ(x.WaitExit(5000), 0);
+
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_EQ(f[0], 0x10);
+    EXPECT_EQ(f[1], 0xF0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Int32At(f, 2 + 14 * i), 0);
+        EXPECT_EQ(NameAt(f, 6 + 14 * i), "nobody");
+    }
+    EXPECT_EQ(Int32At(f, 44), 32776);
+    EXPECT_EQ(Int32At(f, 48), 32777);
+}
+
+TEST_F(NativePlay, KeyboardMenuChangesTheSchemeAndTheCloseButtonKeepsIt) {
+    const int px = 20, py = kBar + 150;
+    uint32_t pastel = x.Screenshot(x.mainWindow()).At(px, py);
+    // F10, Right to Options, Down opens it on its first item, Colour.
+    x.Key("F10");
+    x.Key("Right");
+    x.Key("Down");
+    Image menu = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(menu.ok());
+    EXPECT_EQ(menu.At(px + 100, kBar + 10), 0x000080);  // the highlighted item
+    x.Key("Return");
+    uint32_t colour = x.Screenshot(x.mainWindow()).At(px, py);
+    EXPECT_NE(colour, pastel);
+    // Alt+O, M: monochrome.
+    x.Key("alt+o");
+    x.Key("m");
+    uint32_t mono = x.Screenshot(x.mainWindow()).At(px, py);
+    EXPECT_NE(mono, colour);
+    EXPECT_NE(mono, pastel);
+
+    ASSERT_TRUE(x.CloseRequest(x.mainWindow()));
+    EXPECT_EQ(x.WaitExit(5000), 0);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_EQ(Int32At(f, 44), 32775);
+    EXPECT_EQ(Int32At(f, 48), 32777);
+}
+
+TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
+    x.Key("alt+h");
+    x.Key("a");
+    std::string box = x.ModalWindow();
+    ASSERT_FALSE(box.empty());
+    Image shot = x.Screenshot(box);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.At(2, 2), kMenuGrey);
+    EXPECT_TRUE(AnyDark(shot, 0, 0, shot.width, shot.height / 2));  // the text
+    // While it is open the main window takes no input: its menu does not open.
+    x.Click(x.mainWindow(), 20, 9);
+    EXPECT_NE(x.Screenshot(x.mainWindow()).At(10, kBar + 30), kMenuGrey);
+    // The blink goes on behind the box: the main window keeps presenting.
+    EXPECT_TRUE(x.WaitTrace("modal About", 1000));
+    x.Key("Return");
+    EXPECT_TRUE(x.WaitTrace("modal-closed", 3000));
+    EXPECT_EQ(QuitByMenu(), 0);
+}
+
+TEST_F(NativePlay, GameOverAsksTheNameAndAJapaneseNameReachesTheFile) {
+    // Down held: pieces drop fast until the well is full.
+    x.Xdo({"keydown", "Down"});
+    bool over = x.WaitTrace("modal Game Over", 60000);
+    x.Xdo({"keyup", "Down"});
+    ASSERT_TRUE(over);
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
+    std::string dialog = x.ModalWindow();
+    ASSERT_FALSE(dialog.empty());
+    x.Xdo({"type", "--delay", "60", "abみに"});
+    Image shot = x.Screenshot(dialog);
+    ASSERT_TRUE(shot.ok());
+    // The edit control's white field with the typed text in it.
+    bool white = false;
+    for (int y = 0; y < shot.height && !white; ++y)
+        for (int xx = 0; xx < shot.width; ++xx)
+            if (shot.At(xx, y) == 0xFFFFFF) white = true;
+    EXPECT_TRUE(white);
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
+    x.Key("Return");
+    EXPECT_EQ(QuitByMenu(), 0);
+
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_GT(Int32At(f, 2), 0);
+    EXPECT_EQ(NameAt(f, 6), "ab\x82\xdd\x82\xc9");  // "みに" in code page 932
+    EXPECT_EQ(NameAt(f, 20), "nobody");
+}
+
+TEST_F(NativePlay, AKeyPressIsPresentedByThePaintItRequests) {
+    // Attract mode, then Left starts play; each press is followed by its paint.
+    const int presses = 5;
+    for (int i = 0; i < presses; ++i) x.Key(i % 2 ? "Left" : "Right");
+    ASSERT_TRUE(x.WaitTrace("present", 2000));
+    std::vector<std::string> lines = x.Trace();
+    int keys = 0, answered = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        unsigned vk = 0, at = 0, shown = 0;
+        if (std::sscanf(lines[i].c_str(), "key %u %u", &vk, &at) != 2) continue;
+        ++keys;
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            if (std::sscanf(lines[j].c_str(), "present %u", &shown) == 1) {
+                // Within a frame: no timer or wait stands between them.
+                if (shown - at < 30) ++answered;
+                break;
+            }
+            if (lines[j].compare(0, 4, "key ") == 0) break;
+        }
+    }
+    EXPECT_EQ(keys, presses);
+    EXPECT_EQ(answered, presses);
+    EXPECT_EQ(QuitByMenu(), 0);
+}
+
+TEST(NativePlayHighDpi, ScalesByAWholeFactorAndMapsClicksBack) {
+    Session x(192);
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.Start(kProgram));
+    Image shot = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width, 2 * 239);
+    EXPECT_EQ(shot.height, 2 * (268 + kBar));
+    // Each 1x pixel is a 2 x 2 block.
+    for (int y = 0; y < shot.height; y += 37)
+        for (int xx = 0; xx < shot.width; xx += 29) {
+            int bx = xx & ~1, by = y & ~1;
+            EXPECT_EQ(shot.At(bx, by), shot.At(bx + 1, by + 1)) << bx << "," << by;
+        }
+    // A click on File's title at 2x opens it; Quit at 2x ends the program.
+    x.Click(x.mainWindow(), 40, 18);
+    EXPECT_EQ(x.Screenshot(x.mainWindow()).At(20, 2 * (kBar + 30)), kMenuGrey);
+    x.Click(x.mainWindow(), 60, 2 * (kBar + 3 + 17 + 17 + 9 + 8));
+    EXPECT_EQ(x.WaitExit(5000), 0);
+}
+
+TEST(NativePlayNoDisplay, SaysSoInOneLineAndEnds) {
+    int status = 0;
+    std::string out =
+        xtest::Run({"sh", "-c", std::string("exec '") + kProgram + "' 2>&1"}, 10000, &status,
+                   {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                    "XDG_DATA_HOME=/nonexistent/tumbravu-test"});
+    EXPECT_GT(status, 0);  // ended by itself (not killed), with an error code
+    EXPECT_NE(out.find("tumbravu-replay"), std::string::npos) << out;
+    EXPECT_NE(out.find("display"), std::string::npos) << out;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;  // one line
+}

@@ -1,0 +1,339 @@
+#include "tests/sdl/xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace xtest {
+
+namespace {
+
+long long NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms) {
+    timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+// The environment of this process with `extra` ("NAME=value") put over it.
+std::vector<std::string> Environment(const std::vector<std::string> &extra) {
+    std::vector<std::string> out;
+    for (char **e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string &x : extra)
+            if (x.substr(0, x.find('=')) == name) replaced = true;
+        if (!replaced) out.push_back(entry);
+    }
+    for (const std::string &x : extra)
+        if (x.find('=') != std::string::npos && x.back() != '=') out.push_back(x);
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int stdoutFd,
+            int keepFd = -1) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&fa, devnull, 0);
+    posix_spawn_file_actions_adddup2(&fa, stdoutFd >= 0 ? stdoutFd : devnull, 1);
+    posix_spawn_file_actions_adddup2(&fa, devnull, 2);
+    (void)keepFd;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &fa, &attr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    close(devnull);
+    return pid;
+}
+
+int WaitPid(pid_t pid, int timeoutMs) {
+    long long end = NowMs() + timeoutMs;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0) return -1;
+        if (NowMs() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        SleepMs(10);
+    }
+}
+
+}  // namespace
+
+std::string Run(const std::vector<std::string> &argv, int timeoutMs, int *status,
+                const std::vector<std::string> &env) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return std::string();
+    pid_t pid = Spawn(argv, Environment(env), fds[1]);
+    close(fds[1]);
+    std::string out;
+    long long end = NowMs() + timeoutMs;
+    if (pid > 0) {
+        char buf[4096];
+        for (;;) {
+            int left = static_cast<int>(end - NowMs());
+            if (left <= 0) break;
+            pollfd p = {fds[0], POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) break;
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fds[0]);
+    int code = pid > 0 ? WaitPid(pid, std::max<int>(0, static_cast<int>(end - NowMs())) + 50) : -1;
+    if (status) *status = code;
+    return out;
+}
+
+std::vector<uint8_t> ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+Session::Session(int dpi) {
+    char tmpl[] = "/tmp/tumbravu-sdl-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    std::string mk = "mkdir -p '" + dataHome() + "'";
+    if (std::system(mk.c_str()) != 0) return;
+    // Xvfb picks a free display and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> argv = {
+        "Xvfb",        "-displayfd", std::to_string(fds[1]), "-screen",   "0",
+        "1024x768x24", "-dpi",       std::to_string(dpi),    "-nolisten", "tcp",
+        "-noreset"};
+    xvfb_ = Spawn(argv, Environment({}), -1);
+    close(fds[1]);
+    std::string number;
+    long long end = NowMs() + 10000;
+    while (NowMs() < end) {
+        pollfd p = {fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char c;
+        ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = std::atoi(number.c_str());
+}
+
+Session::~Session() {
+    if (app_ > 0) {
+        kill(app_, SIGKILL);
+        waitpid(app_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        if (WaitPid(xvfb_, 3000) < 0) kill(xvfb_, SIGKILL);
+    }
+    if (!dir_.empty() && std::getenv("TUMBRAVU_KEEP_TEST_DIR") == nullptr) {
+        std::string rm = "rm -rf '" + dir_ + "'";
+        if (std::system(rm.c_str()) != 0) {
+        }
+    }
+}
+
+bool Session::Start(const std::string &program) {
+    if (!ok()) return false;
+    std::vector<std::string> env = Environment({
+        "DISPLAY=" + display(),
+        "XDG_DATA_HOME=" + dataHome(),
+        "TUMBRAVU_SDL_TRACE=" + tracePath(),
+        "SDL_AUDIODRIVER=dummy",
+        "WAYLAND_DISPLAY=",
+        "SDL_VIDEODRIVER=",
+        "XMODIFIERS=",
+    });
+    app_ = Spawn({program}, env, -1);
+    if (app_ <= 0) return false;
+    if (!WaitTrace("first-present", 10000)) return false;
+    main_ = FindWindow("tumbra");
+    if (main_.empty()) return false;
+    Xdo({"windowfocus", "--sync", main_});
+    return true;
+}
+
+std::string Session::FindWindow(const std::string &title, int timeoutMs) {
+    long long end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        std::string out = Xdo({"search", "--onlyvisible", "--name", title}, 2000);
+        std::istringstream lines(out);
+        std::string first;
+        if (std::getline(lines, first) && !first.empty()) return first;
+        SleepMs(50);
+    }
+    return std::string();
+}
+
+std::string Session::ModalWindow(int timeoutMs) {
+    long long end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        std::istringstream lines(Xdo({"search", "--onlyvisible", "--name", "."}, 2000));
+        std::string id;
+        while (std::getline(lines, id))
+            if (!id.empty() && id != main_) return id;
+        SleepMs(50);
+    }
+    return std::string();
+}
+
+std::string Session::Xdo(const std::vector<std::string> &args, int timeoutMs) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv, timeoutMs, nullptr, {"DISPLAY=" + display()});
+}
+
+void Session::Key(const std::string &keys) {
+    Xdo({"key", "--delay", "30", keys});
+    SleepMs(80);
+}
+
+void Session::Click(const std::string &window, int x, int y) {
+    Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    SleepMs(30);
+    Xdo({"click", "1"});
+    SleepMs(80);
+}
+
+bool Session::CloseRequest(const std::string &window) {
+    Display *dpy = XOpenDisplay(display().c_str());
+    if (!dpy) return false;
+    Window w = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return true;
+}
+
+Image Session::Screenshot(const std::string &window) {
+    Image img;
+    std::string path = dir_ + "/shot.ppm";
+    int status = 0;
+    Run({"import", "-window", window, "-depth", "8", path}, 10000, &status,
+        {"DISPLAY=" + display()});
+    if (status != 0) return img;
+    std::vector<uint8_t> data = ReadFile(path);
+    // Binary PPM: "P6", width, height, maxval, one whitespace, then RGB.
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size() && (isspace(data[pos]) || data[pos] == '#')) {
+            if (data[pos] == '#')
+                while (pos < data.size() && data[pos] != '\n') ++pos;
+            else
+                ++pos;
+        }
+        std::string t;
+        while (pos < data.size() && !isspace(data[pos])) t += static_cast<char>(data[pos++]);
+        return t;
+    };
+    if (token() != "P6") return img;
+    int w = std::atoi(token().c_str());
+    int h = std::atoi(token().c_str());
+    int maxval = std::atoi(token().c_str());
+    ++pos;
+    if (w <= 0 || h <= 0 || maxval != 255 || data.size() < pos + static_cast<size_t>(w) * h * 3)
+        return img;
+    img.width = w;
+    img.height = h;
+    img.rgb.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < img.rgb.size(); ++i, pos += 3)
+        img.rgb[i] = (data[pos] << 16) | (data[pos + 1] << 8) | data[pos + 2];
+    return img;
+}
+
+std::vector<std::string> Session::Trace() const {
+    std::vector<std::string> lines;
+    std::ifstream in(tracePath());
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+bool Session::WaitTrace(const std::string &prefix, int timeoutMs, size_t from) {
+    long long end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        std::vector<std::string> lines = Trace();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].compare(0, prefix.size(), prefix) == 0) return true;
+        SleepMs(20);
+    }
+    return false;
+}
+
+int Session::WaitExit(int timeoutMs) {
+    if (app_ <= 0) return -1;
+    int code = WaitPid(app_, timeoutMs);
+    app_ = -1;
+    return code;
+}
+
+double Session::CpuMs() const {
+    std::ifstream in("/proc/" + std::to_string(app_) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(all.substr(close + 2));
+    std::string f;
+    long long utime = 0, stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::atoll(f.c_str());
+        if (i == 15) stime = std::atoll(f.c_str());
+    }
+    return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+long Session::RssKb() const {
+    std::ifstream in("/proc/" + std::to_string(app_) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+}  // namespace xtest

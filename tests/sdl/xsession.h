@@ -1,0 +1,84 @@
+// A private X server (Xvfb) with the native program in it, for tests that
+// drive the real program with real input events and read its pixels back.
+// Every process started here is ended by the destructor.
+#ifndef TUMBRAVU_TESTS_SDL_XSESSION_H
+#define TUMBRAVU_TESTS_SDL_XSESSION_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xtest {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    bool ok() const { return width > 0; }
+};
+
+// Runs a command (argv), waits at most `timeoutMs`, returns its standard
+// output; `status` gets the exit code, or -1 when it had to be killed.
+std::string Run(const std::vector<std::string> &argv, int timeoutMs, int *status = nullptr,
+                const std::vector<std::string> &env = {});
+
+class Session {
+  public:
+    // `dpi` is what the X server reports for its screen.
+    explicit Session(int dpi = 96);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool ok() const { return display_ >= 0; }
+    std::string display() const { return ":" + std::to_string(display_); }
+    std::string dataHome() const { return dir_ + "/data"; }
+    std::string scoreFile() const { return dataHome() + "/tumbravu/Vuzarivo.hsc"; }
+    std::string tracePath() const { return dir_ + "/trace"; }
+    std::string dir() const { return dir_; }
+
+    // Starts the program; false when it shows no window within the time.
+    bool Start(const std::string &program);
+    pid_t pid() const { return app_; }
+    // The X window id of the main window (or of a window by its title).
+    std::string mainWindow() const { return main_; }
+    std::string FindWindow(const std::string &title, int timeoutMs = 5000);
+    // A visible window other than the main one: the open modal.
+    std::string ModalWindow(int timeoutMs = 5000);
+
+    // xdotool with this display; returns its output.
+    std::string Xdo(const std::vector<std::string> &args, int timeoutMs = 5000);
+    void Key(const std::string &keys);                    // to the focused window, e.g. "alt+f"
+    void Click(const std::string &window, int x, int y);  // window coordinates
+    // Sends the close request a window manager sends for a close button.
+    bool CloseRequest(const std::string &window);
+
+    Image Screenshot(const std::string &window);
+    // Lines of the program's trace file.
+    std::vector<std::string> Trace() const;
+    // Waits until the trace holds a line starting with `prefix`.
+    bool WaitTrace(const std::string &prefix, int timeoutMs, size_t from = 0);
+
+    // Waits for the program to end; its exit code, or -1 after a timeout
+    // (it is killed then).
+    int WaitExit(int timeoutMs);
+    // Process CPU time (user + system) of the program so far, in ms.
+    double CpuMs() const;
+    long RssKb() const;
+
+  private:
+    int display_ = -1;
+    pid_t xvfb_ = -1;
+    pid_t app_ = -1;
+    std::string dir_;
+    std::string main_;
+};
+
+std::vector<uint8_t> ReadFile(const std::string &path);
+
+}  // namespace xtest
+
+#endif
