@@ -26,11 +26,13 @@ void StartPlay() {
 }
 
 // A paint that only copies the whole client area once, from the window's
-// own surface onto itself.
+// own surface onto itself. The source starts one row down: a copy onto the
+// very same pixels would be skipped by memmove and cost nothing, so the
+// 239 x 268 request moves 239 x 267 real pixels.
 void WholeCopyPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, dc, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, dc, 0, 1, SRCCOPY);
     EndPaint(hwnd, &ps);
 }
 
