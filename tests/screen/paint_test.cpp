@@ -147,6 +147,10 @@ TEST_F(SettleTest, NoRoomForTheNextPieceEndsTheGameWithoutSettling) {
     EXPECT_EQ(CountCalls(journal, "Sleep", 20), 0);
     ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(WellShows(frames.back(), Sheet(), before));
+    // The paint still draws the window again after the settle step.
+    std::vector<vt::Call> ends = vt::JournalOf("EndPaint");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].args[0], 2 * (kPanelBlits + kPreviewBlits + kGridBlits));
 
     // From here on paints only draw.
     vt::ClearJournal();
