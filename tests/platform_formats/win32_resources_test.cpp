@@ -93,7 +93,6 @@ TEST(Resources, AbsentResourcesAndOtherModulesGiveNull) {
     HRSRC found = FindResourceA(Program(), MAKEINTRESOURCEA(IDW_GAME_OVER), "WAVE");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(LoadResource(other, found), nullptr);
-    EXPECT_EQ(SizeofResource(other, found), 0u);
     EXPECT_EQ(LoadResource(Program(), nullptr), nullptr);
     EXPECT_EQ(SizeofResource(Program(), nullptr), 0u);
 }

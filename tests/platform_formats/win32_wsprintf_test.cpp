@@ -37,9 +37,7 @@ TEST(WsprintfA, Conversions) {
         {"%-05d|", 7, "7    |"},
         {"%08X", 0x1A2B, "00001A2B"},
         {"%ld", -5, "-5"},
-        {"%lu", 5, "5"},
-        {"%hd", 0x18000, "-32768"},
-        {"%hu", 0x18000, "32768"},
+        {"%lu", 5, "5"},  // no %h with numbers: Windows gives it no meaning
         {"%2d", 12345, "12345"},
         {"%c", 'Q', "Q"},
         {"%3c|", 'Q', "  Q|"},

@@ -8,6 +8,7 @@
 
 #include "res/resource.h"
 #include "test_window.h"
+#include "tests/win32/under_wine.h"
 
 using namespace runtime_test;
 
@@ -113,13 +114,17 @@ TEST_F(Win32Behaviour, RequestsBeforeAPaintAreServedByOnePaintWithTheirEraseFlag
 TEST_F(Win32Behaviour, UpdateWindowPaintsANewlyShownWindowAtOnceWithErase) {
     window = CreateTestWindow(false);
     EXPECT_EQ(Record().Count(WM_CREATE), 1);
-    ShowWindow(window, SW_SHOWNORMAL);
     Record().seen.clear();
+    // Windows erases the background while ShowWindow shows the window, so
+    // the paint that follows has nothing left to erase; erasing in
+    // BeginPaint instead gives the same pixels. Either way: one erase.
+    ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     EXPECT_EQ(Record().Count(WM_PAINT), 1);
-    EXPECT_EQ(Record().erasesInPaint, 1);
+    EXPECT_EQ(Record().Count(WM_ERASEBKGND), 1);
     UpdateWindow(window);  // now valid: nothing more
     EXPECT_EQ(Record().Count(WM_PAINT), 1);
+    EXPECT_EQ(Record().Count(WM_ERASEBKGND), 1);
 }
 
 TEST_F(Win32Behaviour, CreationFailsWhenWmCreateAnswersMinusOne) {
@@ -325,6 +330,12 @@ TEST_F(Win32Behaviour, EditTextIsCutAtWholeCharactersAndSelectsToTheEnd) {
                                      TextDialogProc, 0);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(probe.length, 11);
+    if (UnderWine()) {
+        gProbe = nullptr;
+        // Its edit control holds UTF-16: a small WM_GETTEXT limit can cut a
+        // double-byte character in half, and selections count characters.
+        GTEST_SKIP() << "Wine's edit control counts characters, not bytes";
+    }
     EXPECT_EQ(probe.copied, 8);
     EXPECT_EQ(probe.got, "ABCDEFGH");
     EXPECT_EQ(probe.selStart, 0u);
