@@ -24,6 +24,7 @@ void ResetCore() {
     StopAllSound();
     delete gCore;
     gCore = new Core();
+    GdiChanged();
 }
 
 void QueueInput(const InputEvent &event) {
@@ -31,6 +32,18 @@ void QueueInput(const InputEvent &event) {
     entry.isInput = true;
     entry.input = event;
     State().queue.push_back(entry);
+}
+
+namespace {
+bool gBlitJournal = false;
+}
+
+void SetBlitJournal(bool on) {
+    gBlitJournal = on;
+}
+
+bool BlitJournalOn() {
+    return gBlitJournal;
 }
 
 void JournalCall(const char *name, std::vector<int64_t> args, const std::string &text,

@@ -143,8 +143,15 @@ void QueueInput(const InputEvent &event);
 
 // Hands a platform call with its arguments to the backend's journal. Every
 // call the journal lists is reported by the code that implements it.
-void JournalCall(const char *name, std::vector<int64_t> args, const std::string &text = std::string(),
+void JournalCall(const char *name, std::vector<int64_t> args,
+                 const std::string &text = std::string(),
                  const std::string &caption = std::string());
+
+// Whether BitBlt reports itself to the journal. Off by default: a paint
+// makes hundreds of copies, and building their entries would cost more than
+// the copies themselves.
+void SetBlitJournal(bool on);
+bool BlitJournalOn();
 
 // The folder that GetWindowsDirectoryA reports.
 void SetWindowsDirectory(const std::string &path);

@@ -181,6 +181,9 @@ void ResetCore();
 Window *LookupWindow(HWND hwnd);  // alive windows only
 Bitmap *FindBitmap(HGDIOBJ object);
 DeviceContext *FindDc(HDC dc);
+// Called whenever a DC, a bitmap or a window surface comes, goes or changes
+// what it draws on, so that BitBlt's remembered targets are looked up anew.
+void GdiChanged();
 Menu *FindMenu(HMENU menu);
 
 uint32_t Now();

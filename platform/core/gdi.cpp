@@ -36,7 +36,7 @@ struct Target {
     Window *window = nullptr;
 };
 
-bool TargetOf(HDC dc, Target *out) {
+bool LookUpTarget(HDC dc, Target *out) {
     DeviceContext *context = FindDc(dc);
     if (!context) return false;
     if (context->window) {
@@ -56,7 +56,40 @@ bool TargetOf(HDC dc, Target *out) {
     return true;
 }
 
+// A paint makes hundreds of copies between the same two DCs: remember the
+// last targets until anything about DCs, bitmaps or surfaces changes.
+uint64_t gGdiGeneration = 1;
+
+struct RememberedTarget {
+    HDC dc = nullptr;
+    uint64_t generation = 0;
+    Target target;
+};
+
+RememberedTarget gRemembered[2];
+int gNextRemembered = 0;
+
+bool TargetOf(HDC dc, Target *out) {
+    for (const RememberedTarget &r : gRemembered) {
+        if (r.dc == dc && r.generation == gGdiGeneration) {
+            *out = r.target;
+            return true;
+        }
+    }
+    if (!LookUpTarget(dc, out)) return false;
+    RememberedTarget &slot = gRemembered[gNextRemembered];
+    gNextRemembered = 1 - gNextRemembered;
+    slot.dc = dc;
+    slot.generation = gGdiGeneration;
+    slot.target = *out;
+    return true;
+}
+
 }  // namespace
+
+void GdiChanged() {
+    ++gGdiGeneration;
+}
 
 }  // namespace plat
 
@@ -72,6 +105,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     DeviceContext context;
     context.bitmap = StockBitmap();
     core.dcs[handle] = context;
+    GdiChanged();
     ++core.liveMemoryDcs;
     return reinterpret_cast<HDC>(handle);
 }
@@ -85,6 +119,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
     Core &core = State();
     core.dcs.erase(reinterpret_cast<uintptr_t>(dc));
     --core.liveMemoryDcs;
+    GdiChanged();
     return TRUE;
 }
 
@@ -101,6 +136,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
         if (old->selectedInto == dc) old->selectedInto = nullptr;
     }
     context->bitmap = static_cast<HBITMAP>(object);
+    GdiChanged();
     if (!bitmap->stock) bitmap->selectedInto = dc;
     return previous;
 }
@@ -114,6 +150,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     Core &core = State();
     core.bitmaps.erase(reinterpret_cast<uintptr_t>(object));
     --core.liveBitmaps;
+    GdiChanged();
     return TRUE;
 }
 
@@ -138,7 +175,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name) {
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop) {
-    JournalCall("BitBlt", {x, y, width, height, sourceX, sourceY});
+    if (BlitJournalOn()) JournalCall("BitBlt", {x, y, width, height, sourceX, sourceY});
     Target to, from;
     if (!TargetOf(dest, &to) || !TargetOf(source, &from)) return FALSE;
     if (rop != SRCCOPY) return FALSE;

@@ -148,6 +148,7 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
                           w->hasBrush ? w->brush : 0xFFFFFF);
         HDC dc = reinterpret_cast<HDC>(kDcBase + core.nextDc++);
         core.dcs[reinterpret_cast<uintptr_t>(dc)].window = w->handle;
+        GdiChanged();
         w->dc = dc;
         if (cls && cls->hasMenu) {
             std::string storage;
@@ -278,6 +279,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     w = LookupWindow(hwnd);
     if (!w) return TRUE;
     w->alive = false;
+    GdiChanged();
     RemoveTimersOf(hwnd);
     if (w->dc) core.dcs.erase(reinterpret_cast<uintptr_t>(w->dc));
     if (w->menu) {

@@ -289,6 +289,7 @@ bool Checked(const std::vector<plat::MenuNode> &nodes, UINT id, bool *found) {
 void Reset() {
     VirtualBackend &backend = Instance();
     plat::ResetCore();
+    plat::SetBlitJournal(false);
     backend.Clear();
     Temp().Remove();
     const char *base = getenv("TMPDIR");
@@ -402,6 +403,7 @@ void ClearJournal() {
 }
 void JournalBlits(bool on) {
     Instance().journalBlits = on;
+    plat::SetBlitJournal(on);
 }
 int LiveDCs() {
     return plat::LiveMemoryDcs();
