@@ -54,12 +54,7 @@ void Game::SetSound(HWND window, int32_t id) {
     // The setting comes first: the restart below starts the background loop
     // only when sound is on.
     ApplySoundMenu(GetMenu(window), id);
-    KillTimer(window, TIMER_GRAVITY);
-    KillTimer(window, TIMER_ATTRACT);
-    Reset();
-    ChooseNext();
-    ChooseFirst();
-    InvalidateRect(window, NULL, TRUE);
+    NewGame(window);
     announceArmed = true;
 }
 
