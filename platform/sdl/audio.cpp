@@ -1,5 +1,6 @@
 #include "platform/sdl/audio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sdlplat {
@@ -23,7 +24,8 @@ bool Speaker::Open() {
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // 43 ms a buffer: few wake-ups, and a stop is still heard at once.
+    want.samples = 2048;
     want.callback = &Speaker::Callback;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, SDL_AUDIO_ALLOW_ANY_CHANGE);
@@ -35,11 +37,11 @@ bool Speaker::Open() {
     return true;
 }
 
-const Speaker::Converted *Speaker::Convert(const plat::SoundClip &clip) {
+const Speaker::Converted *Speaker::Convert(const plat::SoundClip &clip, bool loop) {
     for (const Converted *c : clips_)
         if (c->source == clip.samples && c->sourceBytes == clip.bytes &&
             c->rate == clip.sampleRate && c->channels == clip.channels &&
-            c->bits == clip.bitsPerSample)
+            c->bits == clip.bitsPerSample && c->loop == loop)
             return c;
     SDL_AudioFormat from;
     if (clip.bitsPerSample == 8)
@@ -48,33 +50,52 @@ const Speaker::Converted *Speaker::Convert(const plat::SoundClip &clip) {
         from = AUDIO_S16LSB;
     else
         return nullptr;
-    if (clip.channels == 0 || clip.sampleRate == 0) return nullptr;
+    if (clip.channels == 0 || clip.sampleRate == 0 || !clip.samples) return nullptr;
     uint32_t frameBytes = clip.channels * (clip.bitsPerSample / 8);
-    uint32_t bytes = clip.bytes / frameBytes * frameBytes;
+    uint32_t frames = clip.bytes / frameBytes;
+    if (frames == 0) return nullptr;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(clip.channels),
                           static_cast<int>(clip.sampleRate), have_.format, have_.channels,
                           have_.freq) < 0)
         return nullptr;
+
+    // A looped clip is converted with its own end before it and its own
+    // start after it, and the middle kept: the resampler then sees the
+    // seam as the player will hear it, instead of silence on either side.
+    uint32_t pad = loop ? std::min<uint32_t>(frames, 64) : 0;
+    std::vector<uint8_t> input;
+    input.reserve(static_cast<size_t>(frames + 2 * pad) * frameBytes);
+    const uint8_t *src = clip.samples;
+    input.insert(input.end(), src + (frames - pad) * frameBytes, src + frames * frameBytes);
+    input.insert(input.end(), src, src + frames * frameBytes);
+    input.insert(input.end(), src, src + pad * frameBytes);
+    uint32_t inBytes = static_cast<uint32_t>(input.size());
+
+    std::vector<uint8_t> work(static_cast<size_t>(inBytes) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(work.data(), input.data(), inBytes);
+    size_t outBytes = inBytes;
+    if (cvt.needed) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(inBytes);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        outBytes = static_cast<size_t>(cvt.len_cvt);
+    }
+    size_t outFrame = static_cast<size_t>(have_.channels) * (SDL_AUDIO_BITSIZE(have_.format) / 8);
+    size_t totalFrames = outFrame ? outBytes / outFrame : 0;
+    double ratio = static_cast<double>(totalFrames) / (frames + 2 * pad);
+    size_t from0 = static_cast<size_t>(pad * ratio + 0.5);
+    size_t count = loop ? static_cast<size_t>(frames * ratio + 0.5) : totalFrames;
+    if (from0 + count > totalFrames) count = totalFrames - std::min(from0, totalFrames);
+
     Converted *c = new Converted;
     c->source = clip.samples;
     c->sourceBytes = clip.bytes;
     c->rate = clip.sampleRate;
     c->channels = clip.channels;
     c->bits = clip.bitsPerSample;
-    c->data.resize(static_cast<size_t>(bytes) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
-    if (bytes > 0) std::memcpy(c->data.data(), clip.samples, bytes);
-    cvt.buf = c->data.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && bytes > 0) {
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            delete c;
-            return nullptr;
-        }
-        c->data.resize(static_cast<size_t>(cvt.len_cvt));
-    } else {
-        c->data.resize(bytes);
-    }
+    c->loop = loop;
+    c->data.assign(work.begin() + from0 * outFrame, work.begin() + (from0 + count) * outFrame);
     clips_.push_back(c);
     return c;
 }
@@ -113,7 +134,7 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
         if (wait) SDL_Delay(ClipMs(clip));
         return;
     }
-    const Converted *c = Convert(clip);
+    const Converted *c = Convert(clip, loop);
     SDL_LockAudioDevice(device_);
     current_ = c;
     position_ = 0;

@@ -36,9 +36,10 @@ class Speaker {
         uint32_t sourceBytes = 0;
         uint32_t rate = 0;
         uint16_t channels = 0, bits = 0;
+        bool loop = false;  // converted to be played end to start
         std::vector<uint8_t> data;
     };
-    const Converted *Convert(const plat::SoundClip &clip);
+    const Converted *Convert(const plat::SoundClip &clip, bool loop);
     static void Callback(void *self, Uint8 *stream, int len);
     void Fill(Uint8 *stream, int len);
 

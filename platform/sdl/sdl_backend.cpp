@@ -198,6 +198,7 @@ void SdlBackend::RelayoutMenu() {
         return font_.ok() ? font_.Width(s) : 7 * static_cast<int>(s.size());
     };
     layout_.Build(bar_, measure, m, width);
+    barDirty_ = true;
 }
 
 void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
@@ -329,27 +330,31 @@ void SdlBackend::RenderMain() {
         if (frame_) SDL_FreeSurface(frame_);
         if (texture_) SDL_DestroyTexture(texture_);
         frame_ = NewFrame(lw, lh);
+        barDirty_ = true;
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      lw, lh);
         RelayoutMenu();  // popups stay inside the new width
     }
     if (!frame_ || !texture_) return;
     int barH = BarHeight();
-    Fill(frame_, 0, barH, lw, lh - barH, info_.backgroundColour);
     // The client area, anchored at the top left; beyond it the class background.
-    int rows = std::min(clientH_, lh - barH);
+    int rows = std::max(0, std::min(clientH_, lh - barH));
     int cols = std::min(clientW_, lw);
+    Fill(frame_, cols, barH, lw - cols, lh - barH, info_.backgroundColour);
+    Fill(frame_, 0, barH + rows, cols, lh - barH - rows, info_.backgroundColour);
     auto *base = static_cast<uint8_t *>(frame_->pixels);
     for (int y = 0; y < rows; ++y)
         std::memcpy(base + static_cast<size_t>(barH + y) * frame_->pitch,
                     client_.data() + static_cast<size_t>(y) * clientW_, cols * sizeof(uint32_t));
-    DrawMenuBar(frame_);
+    // The bar keeps its pixels from one present to the next unless it changed.
+    bool menuLit = tracker_.mode() != MenuTracker::Idle;
+    if (barDirty_ || menuLit || barWasLit_) DrawMenuBar(frame_);
+    barDirty_ = false;
+    barWasLit_ = menuLit;
     if (tracker_.mode() == MenuTracker::PopupOpen) DrawPopup(frame_, tracker_.barIndex());
 
     SDL_UpdateTexture(texture_, nullptr, frame_->pixels, frame_->pitch);
-    uint32_t bg = info_.backgroundColour;
-    SDL_SetRenderDrawColor(renderer_, bg >> 16, (bg >> 8) & 0xFF, bg & 0xFF, 255);
-    SDL_RenderClear(renderer_);
+    // The copy covers the whole output (lw * scale_ >= its width), so no clear.
     SDL_Rect dst = {0, 0, lw * scale_, lh * scale_};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);

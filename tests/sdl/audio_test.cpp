@@ -1,0 +1,131 @@
+// The speaker against SDL's disk audio driver, which writes what the device
+// would play into a file: a clip converted to its last frame, a blocking
+// one-shot that lasts its clip, and a loop without a dip at its seam.
+#include "platform/sdl/audio.h"
+
+#include <SDL.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using sdlplat::Speaker;
+
+namespace {
+
+// A clip the game's way: 8 kHz, unsigned 8-bit mono; a steady level, so that
+// the output is loud exactly where the clip plays.
+std::vector<uint8_t> Steady(size_t frames) { return std::vector<uint8_t>(frames, 200); }
+
+plat::SoundClip Clip(const std::vector<uint8_t> &samples) {
+    plat::SoundClip c;
+    c.samples = samples.data();
+    c.bytes = static_cast<uint32_t>(samples.size());
+    c.sampleRate = 8000;
+    c.channels = 1;
+    c.bitsPerSample = 8;
+    return c;
+}
+
+class SpeakerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tumbravu-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/out.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        ASSERT_EQ(SDL_Init(0), 0);
+    }
+    void TearDown() override {
+        SDL_Quit();
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+    // Left channel of what was written, as signed 16-bit samples.
+    std::vector<int> Output(const SDL_AudioSpec &spec) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::vector<int> left;
+        EXPECT_EQ(spec.format, AUDIO_S16SYS);
+        size_t frame = 2 * spec.channels;
+        for (size_t i = 0; i + frame <= bytes.size(); i += frame) {
+            int16_t v;
+            std::memcpy(&v, &bytes[i], 2);
+            left.push_back(v);
+        }
+        return left;
+    }
+    std::string dir, path;
+};
+
+int LoudCount(const std::vector<int> &out, int threshold) {
+    int n = 0;
+    for (int v : out)
+        if (v > threshold) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(SpeakerTest, BlockingOneShotLastsItsClipAndIsConvertedToTheEnd) {
+    std::vector<uint8_t> samples = Steady(800);  // 100 ms
+    SDL_AudioSpec spec;
+    {
+        Speaker speaker;
+        ASSERT_TRUE(speaker.Open());
+        spec = speaker.spec();
+        ASSERT_EQ(spec.freq, 48000);
+        uint32_t before = SDL_GetTicks();
+        speaker.Play(Clip(samples), false, true);
+        uint32_t took = SDL_GetTicks() - before;
+        EXPECT_GE(took, 100u);
+        EXPECT_LT(took, 100u + 400u);
+        speaker.Stop();
+    }
+    std::vector<int> out = Output(spec);
+    // (200 - 128) * 256 at full level; half of it marks "playing".
+    int loud = LoudCount(out, 9000);
+    // 800 frames at 8 kHz are 4800 at 48 kHz; a converter that loses the
+    // last 512 input frames would leave 1728.
+    EXPECT_NEAR(loud, 4800, 24);
+}
+
+TEST_F(SpeakerTest, LoopHasNoDipAtTheSeamAndStopsAtOnce) {
+    std::vector<uint8_t> samples = Steady(400);  // 50 ms, so many seams
+    SDL_AudioSpec spec;
+    {
+        Speaker speaker;
+        ASSERT_TRUE(speaker.Open());
+        spec = speaker.spec();
+        speaker.Play(Clip(samples), true, false);
+        SDL_Delay(600);
+        speaker.Stop();
+        SDL_Delay(200);  // silence after the stop
+    }
+    std::vector<int> out = Output(spec);
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] > 9000) {
+            if (!first) first = i;
+            last = i;
+        }
+    ASSERT_GT(last, first);
+    // At least ten seams went by...
+    EXPECT_GT(last - first, 10u * 2400u);
+    // ... and between the loop's start and its stop nothing dips, apart
+    // from the converter's ripple at the very start.
+    int dips = 0;
+    for (size_t i = first + 64; i + 64 < last; ++i)
+        if (out[i] < 16000) ++dips;
+    EXPECT_EQ(dips, 0);
+    // After the stop the rest is silence.
+    EXPECT_GT(out.size() - last, 48000u * 100 / 1000);
+}
