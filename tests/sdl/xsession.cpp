@@ -181,6 +181,9 @@ bool Session::Start(const std::string &program) {
         "SDL_VIDEODRIVER=",
         "XMODIFIERS=",
     });
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    startNs_ = ts.tv_sec * 1000000000LL + ts.tv_nsec;
     app_ = Spawn({program}, env, -1);
     if (app_ <= 0) return false;
     if (!WaitTrace("first-present", 10000)) return false;

@@ -43,6 +43,8 @@ class Session {
     // Starts the program; false when it shows no window within the time.
     bool Start(const std::string &program);
     pid_t pid() const { return app_; }
+    // CLOCK_REALTIME in ns just before the program was started.
+    long long startNs() const { return startNs_; }
     // The X window id of the main window (or of a window by its title).
     std::string mainWindow() const { return main_; }
     std::string FindWindow(const std::string &title, int timeoutMs = 5000);
@@ -75,6 +77,7 @@ class Session {
     pid_t app_ = -1;
     std::string dir_;
     std::string main_;
+    long long startNs_ = 0;
 };
 
 std::vector<uint8_t> ReadFile(const std::string &path);
