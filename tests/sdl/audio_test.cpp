@@ -20,7 +20,9 @@ namespace {
 
 // A clip the game's way: 8 kHz, unsigned 8-bit mono; a steady level, so that
 // the output is loud exactly where the clip plays.
-std::vector<uint8_t> Steady(size_t frames) { return std::vector<uint8_t>(frames, 200); }
+std::vector<uint8_t> Steady(size_t frames) {
+    return std::vector<uint8_t>(frames, 200);
+}
 
 plat::SoundClip Clip(const std::vector<uint8_t> &samples) {
     plat::SoundClip c;

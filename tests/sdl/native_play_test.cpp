@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,29 @@ TEST_F(NativePlay, KeyboardMenuChangesTheSchemeAndTheCloseButtonKeepsIt) {
     EXPECT_EQ(Int32At(f, 48), 32777);
 }
 
+// The top of the well, where the first piece falls: left of any box.
+bool SameWellTop(const Image &a, const Image &b) {
+    for (int y = kBar; y < kBar + 80; ++y)
+        for (int xx = 0; xx < 140; ++xx)
+            if (a.At(xx, y) != b.At(xx, y)) return false;
+    return true;
+}
+
+// Two screenshots in a row that agree: not caught in the middle of a blink.
+Image Settled(Session &x) {
+    Image last = x.Screenshot(x.mainWindow());
+    for (int i = 0; i < 5; ++i) {
+        Image next = x.Screenshot(x.mainWindow());
+        if (next.ok() && last.ok() && SameWellTop(next, last)) return next;
+        last = next;
+    }
+    return last;
+}
+
 TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
+    x.Key("Up");  // play starts: gravity moves the piece from now on
+    Image before = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(before.ok());
     x.Key("alt+h");
     x.Key("a");
     std::string box = x.ModalWindow();
@@ -134,10 +157,25 @@ TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
     // While it is open the main window takes no input: its menu does not open.
     x.Click(x.mainWindow(), 20, 9);
     EXPECT_NE(x.Screenshot(x.mainWindow()).At(10, kBar + 30), kMenuGrey);
-    // The blink goes on behind the box: the main window keeps presenting.
-    EXPECT_TRUE(x.WaitTrace("modal About", 1000));
+    // The game goes on behind the box: after two gravity steps the main
+    // window shows the piece lower.
+    usleep(2300 * 1000);
+    Image during = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(during.ok());
+    EXPECT_FALSE(SameWellTop(before, during));
     x.Key("Return");
     EXPECT_TRUE(x.WaitTrace("modal-closed", 3000));
+    EXPECT_EQ(QuitByMenu(), 0);
+}
+
+TEST_F(NativePlay, AClickOnThePadMovesThePiece) {
+    Image before = Settled(x);
+    ASSERT_TRUE(before.ok());
+    // The pad's left arrow, in the lower right of the client area.
+    x.Click(x.mainWindow(), 160, kBar + 221);
+    Image after = Settled(x);
+    ASSERT_TRUE(after.ok());
+    EXPECT_FALSE(SameWellTop(before, after));
     EXPECT_EQ(QuitByMenu(), 0);
 }
 
