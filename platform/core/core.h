@@ -184,6 +184,8 @@ DeviceContext *FindDc(HDC dc);
 // Called whenever a DC, a bitmap or a window surface comes, goes or changes
 // what it draws on, so that BitBlt's remembered targets are looked up anew.
 void GdiChanged();
+// Frees a window and what it owns without telling its procedure.
+void ReleaseWindow(HWND hwnd);
 Menu *FindMenu(HMENU menu);
 
 uint32_t Now();

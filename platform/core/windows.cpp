@@ -168,7 +168,8 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
     }
 
     if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1) {
-        DestroyWindow(hwnd);
+        // A window whose creation failed never lived: it hears no WM_DESTROY.
+        ReleaseWindow(hwnd);
         return nullptr;
     }
     if (!LookupWindow(hwnd)) return nullptr;  // destroyed during its creation
@@ -266,18 +267,26 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-    Window *w = LookupWindow(hwnd);
-    if (!w) return FALSE;
-    Core &core = State();
+    if (!LookupWindow(hwnd)) return FALSE;
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
     // Children go with their parent, after it has heard WM_DESTROY.
-    std::vector<HWND> order = core.windowOrder;
+    std::vector<HWND> order = State().windowOrder;
     for (HWND other : order) {
         Window *child = LookupWindow(other);
         if (child && child->parent == hwnd && (child->style & WS_CHILD)) DestroyWindow(other);
     }
-    w = LookupWindow(hwnd);
-    if (!w) return TRUE;
+    ReleaseWindow(hwnd);
+    return TRUE;
+}
+
+}  // extern "C"
+
+namespace plat {
+
+void ReleaseWindow(HWND hwnd) {
+    Window *w = LookupWindow(hwnd);
+    if (!w) return;
+    Core &core = State();
     w->alive = false;
     GdiChanged();
     RemoveTimersOf(hwnd);
@@ -290,8 +299,11 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
         if (entry.second->alive && entry.second->focus == hwnd) entry.second->focus = nullptr;
     }
     if (hwnd == core.mainWindow && CurrentBackend()) CurrentBackend()->WindowDestroyed();
-    return TRUE;
 }
+
+}  // namespace plat
+
+extern "C" {
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     (void)wParam;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/win32/under_wine.h"
+
 namespace {
 
 TEST(WsprintfA, FormatsTheHighScoreTable) {
@@ -71,11 +73,17 @@ TEST(WsprintfA, Strings) {
     EXPECT_STREQ(buffer, "\x82\xDD\x82\xC9x");
 }
 
+// What wsprintfA reports when it had to cut: the 1023 bytes it stored on our
+// layer; Wine stores the same but reports 1024.
+int CutCount() {
+    return UnderWine() ? 1024 : 1023;
+}
+
 TEST(WsprintfA, OutputStopsAt1023BytesAndATerminator) {
     std::string big(2000, 'a');
     char buffer[2048];
     std::memset(buffer, 'X', sizeof buffer);
-    EXPECT_EQ(wsprintfA(buffer, "%s", big.c_str()), 1023);
+    EXPECT_EQ(wsprintfA(buffer, "%s", big.c_str()), CutCount());
     EXPECT_EQ(buffer[1023], '\0');
     EXPECT_EQ(buffer[1024], 'X');
     EXPECT_EQ(std::strlen(buffer), 1023u);
@@ -83,10 +91,10 @@ TEST(WsprintfA, OutputStopsAt1023BytesAndATerminator) {
     // The bound holds for literal text and padding too.
     std::string format(1500, 'b');
     std::memset(buffer, 'X', sizeof buffer);
-    EXPECT_EQ(wsprintfA(buffer, format.c_str()), 1023);
+    EXPECT_EQ(wsprintfA(buffer, format.c_str()), CutCount());
     EXPECT_EQ(buffer[1024], 'X');
     std::memset(buffer, 'X', sizeof buffer);
-    EXPECT_EQ(wsprintfA(buffer, "%1500d", 1), 1023);
+    EXPECT_EQ(wsprintfA(buffer, "%1500d", 1), CutCount());
     EXPECT_EQ(buffer[1023], '\0');
     EXPECT_EQ(buffer[1024], 'X');
 }
