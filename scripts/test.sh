@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset the tests need and runs every
-# test: the native unit and whole-game tests, the Windows build under Wine,
-# and a bounded fuzz run.
+# test: the unit and whole-game tests natively and under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
+# SDL program under Xvfb, and a bounded fuzz run of the score file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 
 jobs="$(nproc)"
+
+# The Windows build first: the native tree's Wine tests run what it made.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
+
+# The same tests with the sanitizers, except those that run other builds.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE 'wine|win32|fuzz|sdl|bench'
+
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
-
 ctest --test-dir build/native -j "$jobs" --output-on-failure
