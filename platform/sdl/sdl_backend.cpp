@@ -554,9 +554,20 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent &event) {
                 Queue(e);
             }
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (isMain && renderer_) {
+                // A fresh renderer for the new size: SDL 2.26's software
+                // renderer on X11 otherwise leaves the old area unshown.
+                if (texture_) SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = SDL_CreateRenderer(window_, -1, 0);
+                if (frame_) SDL_FreeSurface(frame_);
+                frame_ = nullptr;
+            }
+            // fall through
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (isMain) {
                 UpdateScale();
                 RenderMain();

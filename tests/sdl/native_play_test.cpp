@@ -142,6 +142,23 @@ Image Settled(Session &x) {
     return last;
 }
 
+TEST_F(NativePlay, AnEnlargedWindowKeepsItsPictureTopLeftOnTheClassBackground) {
+    Image before = Settled(x);
+    ASSERT_TRUE(before.ok());
+    x.Xdo({"windowsize", "--sync", x.mainWindow(), "330", "340"});
+    usleep(300 * 1000);
+    Image after = Settled(x);
+    ASSERT_TRUE(after.ok());
+    ASSERT_EQ(after.width, 330);
+    ASSERT_EQ(after.height, 340);
+    EXPECT_TRUE(SameWellTop(before, after));
+    EXPECT_EQ(after.At(200, kBar + 250), before.At(200, kBar + 250));  // the pad
+    EXPECT_EQ(after.At(326, 4), kMenuGrey);                            // the bar spans the width
+    EXPECT_EQ(after.At(300, 200), 0xFFFFFFu);  // COLOR_WINDOW beyond the picture
+    EXPECT_EQ(after.At(100, 330), 0xFFFFFFu);
+    EXPECT_EQ(QuitByMenu(), 0);
+}
+
 TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
     x.Key("Up");  // play starts: gravity moves the piece from now on
     Image before = x.Screenshot(x.mainWindow());
