@@ -131,3 +131,18 @@ TEST_F(SpeakerTest, LoopHasNoDipAtTheSeamAndStopsAtOnce) {
     // After the stop the rest is silence.
     EXPECT_GT(out.size() - last, 48000u * 100 / 1000);
 }
+
+TEST(SpeakerWithoutDevice, IsSilentButABlockingClipStillTakesItsTime) {
+    std::vector<uint8_t> samples = Steady(1440);  // 180 ms, as long as the game-over sound
+    Speaker speaker;                              // never opened: no device
+    EXPECT_FALSE(speaker.HasDevice());
+    uint32_t before = SDL_GetTicks();
+    speaker.Play(Clip(samples), false, true);
+    uint32_t took = SDL_GetTicks() - before;
+    EXPECT_GE(took, 180u);
+    EXPECT_LT(took, 180u + 200u);
+    before = SDL_GetTicks();
+    speaker.Play(Clip(samples), true, false);  // a loop does not block
+    speaker.Stop();
+    EXPECT_LT(SDL_GetTicks() - before, 50u);
+}

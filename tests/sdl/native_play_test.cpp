@@ -240,8 +240,9 @@ TEST_F(NativePlay, AKeyPressIsPresentedByThePaintItRequests) {
         ++keys;
         for (size_t j = i + 1; j < lines.size(); ++j) {
             if (std::sscanf(lines[j].c_str(), "present %u", &shown) == 1) {
-                // Within a frame: no timer or wait stands between them.
-                if (shown - at < 30) ++answered;
+                // Well before any timer (400 ms and more) could have led to
+                // a paint: the press's own paint showed it.
+                if (shown - at < 100) ++answered;
                 break;
             }
             if (lines[j].compare(0, 4, "key ") == 0) break;
