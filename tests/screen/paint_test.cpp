@@ -60,6 +60,11 @@ TEST_F(SettleTest, FullRowsFlashFourFramesThenVanish) {
     }
     after[CellIndex(4, 0)] = after[CellIndex(4, 1)] = 0;
     after[CellIndex(5, 0)] = after[CellIndex(5, 1)] = 0;
+    // The settle happens in second 1700000001, whose draws 28466 and 11775
+    // make the new next piece an S turned three times.
+    ASSERT_LT(vt::Now() % 1000, 800u);
+    vt::SetCalendarTime(1700000001 - vt::Now() / 1000);
+    const PieceCell newNext[4] = {{-1, 0}, {0, 0}, {0, -1}, {1, -1}};
 
     vt::ClearJournal();
     std::vector<vt::Frame> frames = PaintFrames();
@@ -87,10 +92,24 @@ TEST_F(SettleTest, FullRowsFlashFourFramesThenVanish) {
                             5 * DIGIT_WIDTH, SHEET_DIGIT_Y, DIGIT_STEP, DIGIT_HEIGHT));
     EXPECT_TRUE(ShowsRegion(frames[4], DIGITS_X + 4 * DIGIT_STEP, DIGITS_Y, Sheet(),
                             7 * DIGIT_WIDTH, SHEET_DIGIT_Y, DIGIT_WIDTH, DIGIT_HEIGHT));
-    // The falling piece is now the square at the spawn point.
+    // The falling piece is now the square at the spawn point, and a new next
+    // piece has been drawn after it came in.
     EXPECT_EQ(game->current.kind, 0);
     EXPECT_EQ(game->pieceX, 4);
     EXPECT_EQ(game->pieceY, 1);
+    EXPECT_EQ(game->next.kind, 4);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(game->next.cells[c].dx, newNext[c].dx) << "cell " << c;
+        EXPECT_EQ(game->next.cells[c].dy, newNext[c].dy) << "cell " << c;
+    }
+    // The redraw shows it in the preview; during the flash the old square.
+    for (const PieceCell &c : newNext) {
+        EXPECT_TRUE(ShowsRegion(frames[4], PREVIEW_PIVOT_X + TILE_SIZE * c.dx,
+                                PREVIEW_PIVOT_Y + TILE_SIZE * c.dy, Sheet(), TILE_SIZE * 4,
+                                SHEET_TILE_Y, TILE_SIZE, TILE_SIZE));
+    }
+    EXPECT_TRUE(ShowsRegion(frames[0], PREVIEW_PIVOT_X + TILE_SIZE, PREVIEW_PIVOT_Y, Sheet(), 0,
+                            SHEET_TILE_Y, TILE_SIZE, TILE_SIZE));
 
     std::vector<vt::Call> ends = vt::JournalOf("EndPaint");
     ASSERT_EQ(ends.size(), 1u);
@@ -172,6 +191,139 @@ TEST_F(SettleTest, PieceThatCanStillShiftWaitsForTheGravityStep) {
     game->landed = true;  // as a gravity step would leave it
     PaintNow();
     EXPECT_EQ(game->score, 305 + 2);
+}
+
+// Pad clicks act while paused, so a piece can settle during a pause. When
+// that takes the score into a new thousand, the next paint's speed rule arms
+// gravity again although the game stays paused and keys stay ignored.
+TEST_F(SettleTest, SettleDuringAPauseRearmsGravityAtTheNewThousand) {
+    BuildWell(false);
+    game->score = 998;
+    game->paused = true;
+
+    vt::ClearJournal();
+    PaintNow();  // the boxed bar settles: 998 + 2
+    ASSERT_EQ(game->score, 1000);
+    EXPECT_EQ(CountCalls(vt::Journal(), "SetTimer"), 0) << "the settle paint itself";
+
+    vt::ClearJournal();
+    PaintNow();
+    std::vector<vt::Call> timers = vt::JournalOf("SetTimer");
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].args, std::vector<int64_t>({1, 920}));
+    EXPECT_EQ(CountCalls(vt::Journal(), "KillTimer", 1), 1);
+    EXPECT_TRUE(game->paused);
+    EXPECT_EQ(game->speedMark, 1000);
+
+    // Gravity runs while paused; Left is still ignored.
+    int32_t y = game->pieceY;
+    vt::Pump(vt::Now() + 930);
+    EXPECT_EQ(game->pieceY, y + 1);
+    int32_t x = game->pieceX;
+    game->OnKey(window, VK_LEFT);
+    EXPECT_EQ(game->pieceX, x);
+}
+
+// Escape as the very first input pauses without a repaint; the next paint
+// still starts play and arms gravity at 1000 ms, and Escape then resumes.
+TEST_F(ScreenFixture, EscapeFirstThenAPaintArmsGravityWhilePaused) {
+    PaintNow();  // attract: timer 2 runs
+    vt::ClearJournal();
+    game->OnKey(window, VK_ESCAPE);
+    EXPECT_TRUE(game->userStarted);
+    EXPECT_TRUE(game->paused);
+    EXPECT_EQ(CountCalls(vt::Journal(), "KillTimer", 2), 1);
+    EXPECT_EQ(CountCalls(vt::Journal(), "InvalidateRect"), 0);
+    vt::Pump(vt::Now() + 1000);
+    EXPECT_EQ(CountCalls(vt::Journal(), "BeginPaint"), 0) << "the well stays as last drawn";
+
+    vt::ClearJournal();
+    PaintNow();  // as when the window is uncovered
+    EXPECT_TRUE(game->started);
+    std::vector<vt::Call> timers = vt::JournalOf("SetTimer");
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].args, std::vector<int64_t>({1, 1000}));
+    EXPECT_TRUE(game->paused);
+
+    vt::ClearJournal();
+    game->OnKey(window, VK_ESCAPE);
+    EXPECT_FALSE(game->paused);
+    timers = vt::JournalOf("SetTimer");
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].args, std::vector<int64_t>({1, 1000}));
+}
+
+// The copies of one paint as (x, y, w, h, sx, sy), in the order they must be
+// made, written out from the window's layout rather than from the code.
+using Blit = std::vector<int64_t>;
+
+void AddPanel(std::vector<Blit> &out, int32_t score) {
+    out.push_back({145, 15, 94, 39, 1, 157});   // title graphic
+    out.push_back({145, 135, 51, 19, 1, 119});  // score label
+    const int divisors[5] = {10000, 1000, 100, 10, 1};
+    for (int n = 0; n < 5; ++n) {
+        int d = (score / divisors[n]) % 10;
+        out.push_back({170 + 12 * n, 155, 13, 17, 13 * d, 139});
+    }
+    out.push_back({145, 175, 90, 90, 0, 28});  // control pad
+}
+
+void AddPreview(std::vector<Blit> &out, const Piece &next) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 5; ++j) out.push_back({166 + 14 * i, 61 + 14 * j, 14, 14, 0, 14});
+    for (const PieceCell &c : next.cells)
+        out.push_back({180 + 14 * c.dx, 89 + 14 * c.dy, 14, 14, 14 * next.kind, 0});
+}
+
+void AddGrid(std::vector<Blit> &out, const int32_t *grid) {
+    for (int y = 0; y < 19; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            int32_t code = grid[x * 19 + y];
+            out.push_back({3 + 14 * x, 2 + 14 * y, 14, 14, code == -1 ? 112 : 14 * code, 0});
+        }
+    }
+}
+
+void StartBlitJournal() {
+    vt::ClearJournal();
+    vt::JournalBlits(true);
+}
+
+std::vector<Blit> JournalledBlits() {
+    vt::JournalBlits(false);
+    std::vector<Blit> out;
+    for (const vt::Call &c : vt::JournalOf("BitBlt")) out.push_back(c.args);
+    return out;
+}
+
+TEST_F(ScreenFixture, CopiesComeInTheirOrder) {
+    // Attract: panel, preview, the blank flash grid, then the live grid.
+    game->score = 4075;
+    int32_t blank[GRID_CELLS];
+    for (int32_t i = 0; i < GRID_CELLS; ++i) blank[i] = CELL_EMPTY;
+    std::vector<Blit> want;
+    AddPanel(want, 4075);
+    AddPreview(want, game->next);
+    AddGrid(want, blank);
+    AddGrid(want, game->liveGrid);
+    StartBlitJournal();
+    PaintNow();
+    EXPECT_EQ(JournalledBlits(), want) << "attract paint";
+
+    // Play, the piece in mid-air: panel, preview, the live grid once. A
+    // settled cell of each kind and a turned next piece make every source
+    // column and every preview offset count.
+    EnterPlay();
+    game->speedMark = game->score;
+    for (int32_t k = 0; k < PIECE_KINDS; ++k) SetCell(k, 18, k);
+    SetNext(2, 3);
+    want.clear();
+    AddPanel(want, 4075);
+    AddPreview(want, game->next);
+    AddGrid(want, game->liveGrid);
+    StartBlitJournal();
+    PaintNow();
+    EXPECT_EQ(JournalledBlits(), want) << "play paint";
 }
 
 TEST_F(ScreenFixture, AttractPaintBlinksAndArmsTimerTwoOncePerReset) {
