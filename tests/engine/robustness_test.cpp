@@ -112,13 +112,29 @@ UINT_PTR AnyTimer(std::mt19937_64 &rng) {
     }
 }
 
+// Rows 14 to 18 filled but for one cell each, so that random play completes
+// and removes rows now and then. The gaps lie in columns 3 to 6, where
+// pieces wandering from the spawn point land most, and those of neighbouring
+// rows often line up, which lets a piece finish several rows at once.
+void LayRaggedFloor(Game *game, std::mt19937_64 &rng) {
+    int gap = 3 + int(rng() % 4);
+    for (int y = 14; y < GRID_ROWS; ++y) {
+        if (rng() % 3 == 0) gap = 3 + int(rng() % 4);
+        for (int x = 0; x < GRID_COLUMNS; ++x) {
+            game->liveGrid[CellIndex(x, y)] = x == gap ? CELL_EMPTY : int32_t((x + y) % 7);
+        }
+    }
+}
+
 TEST_F(RobustnessTest, AnyInputKeepsTheWellWhole) {
+    int totalRows = 0;
     for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
         std::mt19937_64 rng(seed);
         game->soundSetting = CMD_SOUND_OFF;
         vt::SetCalendarTime(int64_t(rng() % 100000));
         game->NewGame(window);
+        LayRaggedFloor(game, rng);
         int gamesOver = 0, settles = 0, rowsRemoved = 0;
         for (int step = 0; step < 6000; ++step) {
             Snapshot before(*game);
@@ -178,6 +194,7 @@ TEST_F(RobustnessTest, AnyInputKeepsTheWellWhole) {
                 ++gamesOver;
                 vt::SetCalendarTime(int64_t(rng() % 100000));
                 game->NewGame(window);
+                LayRaggedFloor(game, rng);
             }
             ClearJournal();
         }
@@ -185,7 +202,11 @@ TEST_F(RobustnessTest, AnyInputKeepsTheWellWhole) {
         EXPECT_GT(settles, 50);
         EXPECT_GT(gamesOver, 0);
         RecordProperty("rows" + std::to_string(seed), rowsRemoved);
+        totalRows += rowsRemoved;
     }
+    // Rows are completed and removed in the runs, so the count of cells
+    // after a removal is checked too.
+    EXPECT_GT(totalRows, 0);
 }
 
 }  // namespace
