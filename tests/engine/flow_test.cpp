@@ -181,6 +181,46 @@ TEST_F(FlowTest, GameOverByTheGravityStep) {
     }
 }
 
+struct RestCase {
+    const char *name;
+    int barRow;   // pivot row of an upright bar in column 4, resting on (4, barRow + 3)
+    Cells other;  // further settled cells
+    bool over;
+};
+
+// The room test is made with the resting piece stamped: a piece that itself
+// reaches into the next piece's cells ends the game.
+const RestCase kRest[] = {
+    {"bar reaching into the square's cells", 2, {}, true},
+    {"bar just below them", 3, {}, false},
+    {"bar below, a settled cell in them", 3, {{5, 0}}, true},
+};
+
+TEST_F(FlowTest, GravityStepTestsRoomWithTheRestingPieceInPlace) {
+    for (const RestCase &c : kRest) {
+        SCOPED_TRACE(c.name);
+        Place(PieceOf(1, 0), 4, c.barRow);
+        Fill({{4, c.barRow + 3}});
+        Fill(c.other);
+        game->next = PieceOf(0, 0);  // enters at (4, 0) (4, 1) (5, 0) (5, 1)
+        game->soundSetting = CMD_SOUND_OFF;
+        ClearJournal();
+        game->Tick(window, TIMER_GRAVITY);
+        Journal expected = {"KillTimer 3"};
+        if (c.over) {
+            expected.push_back("KillTimer 1");
+            expected.push_back("Sleep 500");
+        }
+        expected.push_back("InvalidateRect 0");
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(game->gameOver, c.over);
+        EXPECT_EQ(game->active, !c.over);
+        EXPECT_TRUE(game->landed);
+        EXPECT_EQ(game->pieceY, c.barRow);
+        for (const auto &cell : PieceCells()) EXPECT_EQ(At(cell.first, cell.second), 1);
+    }
+}
+
 TEST_F(FlowTest, GameOverSoundIsTheGameOverResource) {
     LayGameOver(this, game);
     ClearJournal();
