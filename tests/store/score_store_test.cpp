@@ -357,6 +357,29 @@ TEST_F(ScoreStoreTest, LaterDialogsOfARunOfferTheLastName) {
     EXPECT_STREQ(playerName, "bo");
 }
 
+TEST_F(ScoreStoreTest, EnterAloneTakesTheNameTheDialogOpensWith) {
+    LoadScoreFile();
+    vt::AnswerDialog("carol");
+    Record(120);
+    // The player only presses Enter: the edit control already holds the
+    // last name, and it has the focus.
+    vt::LeaveDialogsToInput(true);
+    vt::KeyDown(vt::Now() + 10, VK_RETURN);
+    Record(130);
+    // End and Backspace edit the name offered rather than replace it.
+    vt::KeyDown(vt::Now() + 10, VK_END);
+    vt::KeyDown(vt::Now() + 20, VK_BACK);
+    vt::KeyDown(vt::Now() + 30, VK_RETURN);
+    Record(140);
+    vt::LeaveDialogsToInput(false);
+    EXPECT_EQ(Dialogs(), 3u);
+    Bytes file = ReadScoreFile();
+    EXPECT_EQ(NameAt(file, 34), "carol");
+    EXPECT_EQ(NameAt(file, 20), "carol");
+    EXPECT_EQ(NameAt(file, 6), "caro") << "End, then Backspace removes one letter";
+    EXPECT_STREQ(playerName, "caro");
+}
+
 TEST_F(ScoreStoreTest, NameDialogIgnoresOtherCommandsAndMessages) {
     EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, 3, 0), FALSE);
     EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, IDC_NAME_EDIT, 0), FALSE);
