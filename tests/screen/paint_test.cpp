@@ -253,6 +253,24 @@ TEST_F(ScreenFixture, EscapeFirstThenAPaintArmsGravityWhilePaused) {
     EXPECT_EQ(timers[0].args, std::vector<int64_t>({1, 1000}));
 }
 
+// An input between a new game and its first paint starts play at once: that
+// paint is already one of play, and the blink is never armed.
+TEST_F(ScreenFixture, InputBeforeTheFirstPaintSkipsTheBlink) {
+    game->NewGame(window);
+    vt::ClearJournal();
+    game->OnKey(window, VK_LEFT);
+    PaintNow();
+    const std::vector<vt::Call> &journal = vt::Journal();
+    EXPECT_EQ(CountCalls(journal, "SetTimer", 2), 0);
+    EXPECT_EQ(CountCalls(journal, "Sleep"), 0) << "no blink";
+    std::vector<vt::Call> timers = vt::JournalOf("SetTimer");
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].args, std::vector<int64_t>({1, 1000}));
+    EXPECT_TRUE(game->started);
+    EXPECT_FALSE(game->attractArmed);
+    EXPECT_EQ(game->pieceX, 3) << "Left acted before the paint";
+}
+
 // The copies of one paint as (x, y, w, h, sx, sy), in the order they must be
 // made, written out from the window's layout rather than from the code.
 using Blit = std::vector<int64_t>;
