@@ -140,6 +140,11 @@ TEST_F(ReplayTool, BadScriptsAndOptionsExitWithTwo) {
     } cases[] = {
         {"100 down left\n50 up left\n", "", "line 2"},
         {"1 close\n2 dance\n3 close\n", "", "line 2"},
+        // A name is typed in code page 932, which has no e with an accent and
+        // no emoji; a byte that is not UTF-8 is no character at all.
+        {"1 name caf\xc3\xa9\n", "", "line 1"},
+        {"1 close\n2 name smile \xf0\x9f\x98\x80\n", "", "line 2"},
+        {"1 close\n2 name ok\n3 name \xff\xfe\n", "", "line 3"},
         {"1 close\n", "--shot 1000", "--shot"},
         {"1 close\n", "--box-ms soon", "--box-ms"},
         {"1 close\n", "--colour", "--colour"},

@@ -115,6 +115,16 @@ int ParseOptions(int argc, char **argv, Options *options) {
     return 0;
 }
 
+// False when a name's text has a byte that is not UTF-8, or a character
+// that code page 932 cannot hold: the conversion would type '?' instead.
+bool TypableName(const std::string &utf8) {
+    std::string cp932 = plat::Utf8ToCp932(utf8);
+    size_t asked = 0, typed = 0;
+    for (char c : utf8) asked += c == '?';
+    for (char c : cp932) typed += c == '?';
+    return typed == asked;
+}
+
 // Message-box text as one line of UTF-8.
 std::string OneLine(const std::string &cp932) {
     std::string utf8 = plat::Cp932ToUtf8(cp932.data(), cp932.size());
@@ -183,6 +193,13 @@ int main(int argc, char **argv) {
     if (!replay::ParseScript(in, &script, &error)) {
         std::cerr << "tumbravu-replay: " << options.script << ": " << error << "\n";
         return 2;
+    }
+    for (const replay::Event &e : script.events) {
+        if (e.type == replay::Event::Name && !TypableName(e.text)) {
+            std::cerr << "tumbravu-replay: " << options.script << ": line " << e.line
+                      << ": the name is not UTF-8 text of characters that code page 932 holds\n";
+            return 2;
+        }
     }
 
     std::error_code ec;
