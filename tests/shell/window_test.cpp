@@ -104,3 +104,53 @@ TEST_F(ProgramTest, WindowProcedureRoutesAndAnswers) {
     EXPECT_EQ(MainWndProc(hwnd, WM_SETTEXT, 0, (LPARAM) "other"), TRUE);
     EXPECT_EQ(plat::LookupWindow(hwnd)->text, "other");
 }
+
+TEST_F(ProgramTest, TheGameHoldsItsOwnResources) {
+    vt::MenuCommand(100, CMD_QUIT);
+    ASSERT_EQ(Run(), 0);
+    ASSERT_NE(theGame, nullptr);
+    HINSTANCE instance = plat::ProgramInstance();
+
+    // Each sheet is the bitmap of its own resource: loaded again, the same
+    // pixels; and the three differ, so a swap would show.
+    struct Sheet {
+        HBITMAP held;
+        int id;
+    };
+    const Sheet sheets[] = {{theGame->bmpMono, IDB_SHEET_MONO},
+                            {theGame->bmpColour, IDB_SHEET_COLOUR},
+                            {theGame->bmpPastel, IDB_SHEET_PASTEL}};
+    std::vector<std::vector<uint32_t>> seen;
+    for (const Sheet &s : sheets) {
+        SCOPED_TRACE(s.id);
+        plat::Bitmap *held = plat::FindBitmap(s.held);
+        ASSERT_NE(held, nullptr);
+        HBITMAP fresh = LoadBitmapA(instance, MAKEINTRESOURCEA(s.id));
+        plat::Bitmap *expected = plat::FindBitmap(fresh);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(held->width, expected->width);
+        EXPECT_EQ(held->height, expected->height);
+        EXPECT_TRUE(held->pixels == expected->pixels);
+        seen.push_back(held->pixels);
+        DeleteObject(fresh);
+    }
+    EXPECT_FALSE(seen[0] == seen[1]);
+    EXPECT_FALSE(seen[1] == seen[2]);
+    EXPECT_FALSE(seen[0] == seen[2]);
+
+    EXPECT_EQ(
+        theGame->musicWave,
+        LoadResource(instance, FindResourceA(instance, MAKEINTRESOURCEA(IDW_BACKGROUND), "WAVE")));
+    EXPECT_EQ(
+        theGame->overWave,
+        LoadResource(instance, FindResourceA(instance, MAKEINTRESOURCEA(IDW_GAME_OVER), "WAVE")));
+    EXPECT_NE(theGame->musicWave, nullptr);
+    EXPECT_NE(theGame->overWave, nullptr);
+
+    const plat::Window *w = plat::LookupWindow(plat::State().mainWindow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(theGame->clientRect.left, 0);
+    EXPECT_EQ(theGame->clientRect.top, 0);
+    EXPECT_EQ(theGame->clientRect.right, w->clientWidth);
+    EXPECT_EQ(theGame->clientRect.bottom, w->clientHeight);
+}
