@@ -54,6 +54,12 @@ TEST_P(ShutDown, StopsTimersAndSoundAndWritesTheSettings) {
     EXPECT_EQ(journal[post].args, (std::vector<int64_t>{0}));
     EXPECT_TRUE(Boxes("Game Over").empty()) << "a game in progress just ends";
 
+    // Closing frees the Game and all it holds; Quit leaves it to the end of
+    // the process.
+    EXPECT_EQ(theGame == nullptr, !c.quit);
+    EXPECT_EQ(vt::LiveBitmaps(), c.quit ? 3 : 0) << "the three sheets";
+    EXPECT_EQ(vt::LiveDCs(), 0) << "a paint's device contexts live for that paint only";
+
     std::vector<uint8_t> file = ScoreFile();
     ASSERT_EQ(file.size(), 52u);
     EXPECT_EQ(FieldAt(file, 44), CMD_SCHEME_MONO);
