@@ -380,6 +380,19 @@ TEST_F(ScoreStoreTest, EnterAloneTakesTheNameTheDialogOpensWith) {
     EXPECT_STREQ(playerName, "caro");
 }
 
+TEST_F(ScoreStoreTest, NameDialogButtonsAreKnownByTheLowWordAlone) {
+    // Both buttons end the dialog with 1, whatever the notification code in
+    // the high word; Cancel leaves the name as it was.
+    std::strcpy(playerName, "kept");
+    EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, MAKEWPARAM(IDCANCEL, 7), 0), TRUE);
+    EXPECT_STREQ(playerName, "kept");
+    EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, MAKEWPARAM(IDOK, 1), 0), TRUE);
+    std::vector<vt::Call> ends = vt::JournalOf("EndDialog");
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].args, (std::vector<int64_t>{1}));
+    EXPECT_EQ(ends[1].args, (std::vector<int64_t>{1}));
+}
+
 TEST_F(ScoreStoreTest, NameDialogIgnoresOtherCommandsAndMessages) {
     EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, 3, 0), FALSE);
     EXPECT_EQ(NameDlgProc(NULL, WM_COMMAND, IDC_NAME_EDIT, 0), FALSE);
