@@ -103,7 +103,7 @@ class SdlBackend : public plat::Backend {
     int dpiScale_ = 1;              // whole-number stretch for the screen's density
     int scale_ = 1;                 // device pixels per 1x pixel
     bool shown_ = false;
-    bool barDirty_ = true;   // the bar's pixels in frame_ are stale
+    bool barDirty_ = true;    // the bar's pixels in frame_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active
     plat::WindowInfo info_;
     std::vector<uint32_t> client_;  // last presented client area
