@@ -75,6 +75,24 @@ TEST(ReplayScript, KeyNames) {
     }
 }
 
+TEST(ReplayScript, AByteOrderMarkBeginsOnlyTheFirstLine) {
+    replay::Script s;
+    std::string error;
+    ASSERT_TRUE(
+        Parse("\xef\xbb\xbf"
+              "100 down left\r\n200 close\r\n",
+              &s, &error))
+        << error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].at, 100u);
+    EXPECT_EQ(s.events[0].vk, 0x25u);
+    EXPECT_FALSE(
+        Parse("100 down left\n\xef\xbb\xbf"
+              "200 close\n",
+              &s, &error));
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+}
+
 TEST(ReplayScript, AnEmptyScriptHasNoEvents) {
     replay::Script s;
     std::string error;

@@ -94,6 +94,8 @@ bool ParseScript(std::istream &in, Script *script, std::string *error) {
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Editors on Windows often begin a UTF-8 file with a byte order mark.
+        if (number == 1 && line.compare(0, 3, "\xef\xbb\xbf") == 0) line.erase(0, 3);
         auto fail = [&](const std::string &what) {
             std::ostringstream out;
             out << "line " << number << ": " << what;
