@@ -65,6 +65,28 @@ size_t NameLengthAt(const Bytes &bytes, size_t offset) {
     return n;
 }
 
+// The first 52 bytes of a file as the passes read it: what a short file
+// lacks comes from the fresh file (the empty table, the default settings).
+Bytes AsRead(const Bytes &bytes) {
+    Bytes fresh(52, 0);
+    fresh[0] = 0x10;
+    fresh[1] = 0xF0;
+    for (size_t field : {6u, 20u, 34u}) std::memcpy(&fresh[field], "nobody", 6);
+    fresh[44] = 0x08;  // 32776, pastel
+    fresh[45] = 0x80;
+    fresh[48] = 0x09;  // 32777, sound on
+    fresh[49] = 0x80;
+    Bytes out(52);
+    for (size_t i = 0; i < 52; ++i) out[i] = i < bytes.size() ? bytes[i] : fresh[i];
+    return out;
+}
+
+// The name at `offset` as a string, or NULL when its field has no terminator
+// (then the store shortens it, which CheckWritten looks after).
+const char *TerminatedName(const Bytes &bytes, size_t offset) {
+    return NameLengthAt(bytes, offset) < 10 ? reinterpret_cast<const char *>(&bytes[offset]) : NULL;
+}
+
 // A write leaves the right header, three names that end inside their
 // fields, and the tail of a longer file untouched.
 void CheckWritten(const Bytes &before, const Bytes &after) {
@@ -154,6 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         CHECK(vt::JournalOf("MessageBoxA").back().text.size() <= 86);
         CheckWritten(before, after);
         CHECK(U32At(after, 2 + 14 * taken) == (uint32_t)round.score);
+        // Entries above the new one stay; those below move down one place,
+        // their names as strings, and the lowest is dropped.
+        const Bytes read = AsRead(before);
+        for (int e = 0; e < 3; ++e) {
+            if (e == taken) continue;
+            int from = e < taken ? e : e - 1;
+            CHECK(U32At(after, 2 + 14 * e) == U32At(read, 2 + 14 * from));
+            const char *name = TerminatedName(read, 6 + 14 * from);
+            if (name != NULL) {
+                CHECK(std::string(reinterpret_cast<const char *>(&after[6 + 14 * e])) == name);
+            }
+        }
         CHECK(std::string(reinterpret_cast<const char *>(&after[6 + 14 * taken])) == name);
         CHECK(std::string(playerName) == name);
         // The settings go back as the file held them; what it did not hold
@@ -169,6 +203,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SaveSettings();
     const Bytes after = ReadScoreFile();
     CheckWritten(before, after);
+    // The entries go back as read; a name with its terminator byte for byte.
+    const Bytes read = AsRead(before);
+    for (int e = 0; e < 3; ++e) {
+        CHECK(U32At(after, 2 + 14 * e) == U32At(read, 2 + 14 * e));
+        if (TerminatedName(read, 6 + 14 * e) != NULL) {
+            CHECK(std::memcmp(&after[6 + 14 * e], &read[6 + 14 * e], 10) == 0);
+        }
+    }
     CHECK((int32_t)U32At(after, 44) == savedScheme);
     CHECK((int32_t)U32At(after, 48) == savedSound);
 
