@@ -110,6 +110,38 @@ TEST_F(ReplayTool, AScriptWithoutCloseEndsASecondAfterItsLastEvent) {
     EXPECT_LT(last, 1300u);
 }
 
+TEST_F(ReplayTool, AShotIsTheLastFramePresentedAtOrBeforeItsTime) {
+    // The blink repaints every 400 ms; the scheme change repaints at 1000.
+    fs::path script = Script("1000 menu 32775\n1500 close\n");
+    fs::path frames = dir / "frames";
+    fs::path before = dir / "before.png", at = dir / "at.png";
+    Result r = Run("--frames " + frames.string() + " --shot 999=" + before.string() +
+                   " --shot 1000=" + at.string() + " " + script.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The frame files, by their virtual time; the later of two at one time.
+    auto latest = [&](unsigned limit) {
+        unsigned bestNumber = 0;
+        fs::path best;
+        for (const auto &entry : fs::directory_iterator(frames)) {
+            unsigned number = 0, ms = 0;
+            std::string name = entry.path().filename().string();
+            if (std::sscanf(name.c_str(), "frame-%u-%ums.png", &number, &ms) != 2) continue;
+            if (ms <= limit && (best.empty() || number > bestNumber)) {
+                best = entry.path();
+                bestNumber = number;
+            }
+        }
+        return best;
+    };
+    fs::path frameBefore = latest(999), frameAt = latest(1000);
+    ASSERT_FALSE(frameBefore.empty());
+    ASSERT_FALSE(frameAt.empty());
+    EXPECT_EQ(ReadAll(before), ReadAll(frameBefore));
+    EXPECT_EQ(ReadAll(at), ReadAll(frameAt));
+    EXPECT_NE(ReadAll(before), ReadAll(at)) << "the monochrome sheet is drawn at 1000";
+}
+
 TEST_F(ReplayTool, TypedNamesReachTheScoreFileInCodePage932) {
     // The answer for the first name dialog, then Down again and again,
     // which piles the pieces up until the game ends.
