@@ -184,7 +184,9 @@ int main(int argc, char **argv) {
     if (bad != 0) return bad;
 
     std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file here and reads as an empty script.
+    std::error_code kind;
+    if (!in || std::filesystem::is_directory(options.script, kind)) {
         std::cerr << "tumbravu-replay: " << options.script << ": cannot be read\n";
         return 2;
     }
