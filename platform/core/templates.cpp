@@ -127,8 +127,10 @@ bool ParseDialogTemplate(const uint8_t *data, size_t size, DialogTemplate *out) 
         // An ordinal text names a resource (an icon of a static control);
         // such a control shows no text.
         if (!text.isOrdinal) item.text = Utf16ToCp932(text.text);
+        // Creation data: a size word that counts itself, then the data; a
+        // lone 0 means none. A size of 1 cannot hold its own word.
         uint16_t extra = r.U16();
-        if (!r.Skip(extra) || r.Failed()) return false;
+        if (extra == 1 || (extra > 1 && !r.Skip(extra - 2u)) || r.Failed()) return false;
         out->items.push_back(std::move(item));
     }
     return !r.Failed();

@@ -185,6 +185,37 @@ TEST(DialogTemplate, ClassAtomsAndTheExtendedForm) {
     EXPECT_FALSE(plat::ParseDialogTemplate(extended, sizeof extended, &t));
 }
 
+TEST(DialogTemplate, CreationDataCountsItsOwnSizeWord) {
+    // Two items; the first carries creation data whose leading word gives
+    // its size with that word included. The second item follows it at the
+    // next DWORD boundary.
+    const std::vector<uint8_t> header = {
+        0, 0, 0, 0x80, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 9, 0, 9, 0,  // two items
+        0, 0, 0, 0,    0, 0,                                      // menu, class, title
+    };
+    const std::vector<uint8_t> first = {0,    0,    0,    0x50, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0,
+                                        4,    0,    5,    0,  // item 5
+                                        0xFF, 0xFF, 0x82, 0,    0, 0};
+    const std::vector<uint8_t> second = {0,    0,    0,    0x50, 0,   0, 0,   0, 6, 0, 7, 0, 8, 0,
+                                         9,    0,    10,   0,  // item 10
+                                         0xFF, 0xFF, 0x80, 0,    'o', 0, 'k', 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> creationData[] = {{4, 0, 0xAA, 0xBB}, {6, 0, 1, 2, 3, 4}};
+    for (const std::vector<uint8_t> &data : creationData) {
+        std::vector<uint8_t> bytes = header;
+        bytes.insert(bytes.end(), first.begin(), first.end());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        while (bytes.size() % 4 != 0) bytes.push_back(0);
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        plat::DialogTemplate t;
+        ASSERT_TRUE(plat::ParseDialogTemplate(bytes.data(), bytes.size(), &t)) << data[0];
+        ASSERT_EQ(t.items.size(), 2u);
+        EXPECT_EQ(t.items[0].id, 5);
+        EXPECT_EQ(t.items[1].id, 10) << data[0];
+        EXPECT_EQ(t.items[1].className, "Button") << data[0];
+        EXPECT_EQ(t.items[1].text, "ok") << data[0];
+    }
+}
+
 TEST(Templates, CutOrDamagedTemplatesAreNeverReadPastTheirEnd) {
     const plat::ResEntry &dialog = Program(RT_DIALOG, IDD_NAME);
     size_t accepted = 0;
