@@ -193,11 +193,11 @@ TEST(DialogTemplate, CreationDataCountsItsOwnSizeWord) {
         0, 0, 0, 0x80, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 9, 0, 9, 0,  // two items
         0, 0, 0, 0,    0, 0,                                      // menu, class, title
     };
-    const std::vector<uint8_t> first = {0,    0,    0,    0x50, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0,
-                                        4,    0,    5,    0,  // item 5
+    const std::vector<uint8_t> first = {0,    0,    0,    0x50, 0, 0, 0, 0, 1,
+                                        0,    2,    0,    3,    0, 4, 0, 5, 0,  // item 5
                                         0xFF, 0xFF, 0x82, 0,    0, 0};
-    const std::vector<uint8_t> second = {0,    0,    0,    0x50, 0,   0, 0,   0, 6, 0, 7, 0, 8, 0,
-                                         9,    0,    10,   0,  // item 10
+    const std::vector<uint8_t> second = {0,    0,    0,    0x50, 0,   0, 0,   0, 6, 0, 7, 0,
+                                         8,    0,    9,    0,    10,  0,  // item 10
                                          0xFF, 0xFF, 0x80, 0,    'o', 0, 'k', 0, 0, 0, 0, 0};
     const std::vector<uint8_t> creationData[] = {{4, 0, 0xAA, 0xBB}, {6, 0, 1, 2, 3, 4}};
     for (const std::vector<uint8_t> &data : creationData) {
