@@ -60,7 +60,13 @@ bool Matches(const ResName &have, const char *want) {
 const ResEntry *FromHandle(HRSRC handle) {
     const std::vector<ResEntry> &all = ProgramResources();
     const ResEntry *entry = reinterpret_cast<const ResEntry *>(handle);
-    if (all.empty() || entry < all.data() || entry >= all.data() + all.size()) return nullptr;
+    // Compared as numbers: a handle that is no entry's address, even one
+    // pointing inside the table, is refused rather than read.
+    uintptr_t first = reinterpret_cast<uintptr_t>(all.data());
+    uintptr_t at = reinterpret_cast<uintptr_t>(handle);
+    if (all.empty() || at < first || (at - first) % sizeof(ResEntry) != 0 ||
+        (at - first) / sizeof(ResEntry) >= all.size())
+        return nullptr;
     return entry;
 }
 

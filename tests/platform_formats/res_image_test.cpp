@@ -1,6 +1,7 @@
 // The .res reader on windres's output of res/tumbravu.rc and on damaged
 // copies of it.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "cuts.h"
 #include "platform/core/formats.h"
@@ -52,6 +53,18 @@ TEST(ResImage, FindsByIdStringAndHash) {
     EXPECT_EQ(plat::FindProgramResource("WAVE", reinterpret_cast<const char *>(130))->size, 1510u);
     EXPECT_EQ(plat::FindProgramResource("WAV", "#129"), nullptr);
     EXPECT_EQ(plat::FindProgramResource(reinterpret_cast<const char *>(2), "#131"), nullptr);
+}
+
+TEST(ResImage, AResourceHandleIsAnEntryOrNothing) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(130), "WAVE");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, found), 1510u);
+    // Addresses inside the table that are no entry's own.
+    for (size_t offset : {size_t(1), size_t(4), sizeof(void *) + 1}) {
+        HRSRC torn = reinterpret_cast<HRSRC>(reinterpret_cast<uintptr_t>(found) + offset);
+        EXPECT_EQ(LoadResource(nullptr, torn), nullptr) << offset;
+        EXPECT_EQ(SizeofResource(nullptr, torn), 0u) << offset;
+    }
 }
 
 TEST(ResImage, EmptyAndBadImages) {
