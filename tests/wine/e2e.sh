@@ -77,6 +77,22 @@ wait_exit() {
     [ "$code" -eq 0 ] || fail "exit code $code"
 }
 
+# The visible window titled exactly $1 (compared here: xdotool's own name
+# patterns do not match the double-byte titles), waiting up to 5 s.
+find_titled() {
+    local w
+    for _ in $(seq 25); do
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
 keys() {
     local k
     for k in "$@"; do
@@ -179,6 +195,44 @@ colour_menu)
     scheme="$(od -An -j44 -N4 -tu4 "$score_file" | tr -d ' ')"
     [ "$scheme" = 32774 ] || fail "scheme in the file is $scheme"
     echo "colour scheme chosen from the menu is in the file after closing"
+    ;;
+game_over_name)
+    # Play to the end with fast drops, answer the boxes and the name dialog
+    # of the real Windows dialog manager, and find the name in the file.
+    rm -f "$score_file"
+    launch
+    box=""
+    for _ in $(seq 60); do
+        # A fresh press for each piece; no release, which would end the drop.
+        xdotool keydown --window "$win" Down 2>/dev/null
+        sleep 0.5
+        box="$(xdotool search --onlyvisible --name '^Game Over$' 2>/dev/null | head -1)"
+        [ -n "$box" ] && break
+    done
+    [ -n "$box" ] || fail "no Game Over box"
+    xdotool keyup --window "$win" Down 2>/dev/null
+    shot game_over
+    xdotool key --window "$box" Return
+    dialog="$(find_titled 'ﾊｲｽｺｱ')" || fail "no name dialog"
+    sleep 0.5
+    xdotool type --window "$dialog" --delay 100 wine
+    sleep 0.3
+    xdotool key --window "$dialog" Return
+    table="$(find_titled 'High Score')" || fail "no High Score box after the name"
+    mkdir -p "$shots"
+    import -window root "$shots/high_score.png"
+    xdotool key --window "$table" Return
+    sleep 0.5
+    keys alt+f q
+    wait_exit
+    hex="$(file_hex "$score_file")"
+    # Entry 1: a score above 0, then "wine" and its terminator.
+    score="$(od -An -j2 -N4 -tu4 "$score_file" | tr -d ' ')"
+    [ "${hex:12:10}" = "77696e6500" ] || fail "entry 1 name bytes: ${hex:12:20}"
+    [ "$score" -gt 0 ] || fail "entry 1 score $score"
+    [ "${hex:32:8}" = "00000000" ] || fail "entry 2 should still be 0: $hex"
+    [ "$(stat -c %s "$score_file")" -eq 52 ] || fail "file is not 52 bytes"
+    echo "game over with score $score; the name typed into the dialog is entry 1"
     ;;
 *)
     fail "unknown scenario $what"
