@@ -61,6 +61,21 @@ class NativePlay : public ::testing::Test {
 
 }  // namespace
 
+// The colour at (px, py) of the main window once it shows `want`, or the last
+// one seen after `ms`: a loaded machine may take a moment to draw.
+uint32_t PixelOnceShown(Session &x, int px, int py, uint32_t want, int ms = 3000) {
+    uint32_t seen = 0;
+    for (int waited = 0; waited <= ms; waited += 50) {
+        Image shot = x.Screenshot(x.mainWindow());
+        if (shot.ok()) {
+            seen = shot.At(px, py);
+            if (seen == want) break;
+        }
+        usleep(50 * 1000);
+    }
+    return seen;
+}
+
 TEST_F(NativePlay, ShowsTheMenuBarAndQuitsThroughItWritingTheScoreFile) {
     Image shot = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(shot.ok());
@@ -102,9 +117,7 @@ TEST_F(NativePlay, KeyboardMenuChangesTheSchemeAndTheCloseButtonKeepsIt) {
     x.Key("F10");
     x.Key("Right");
     x.Key("Down");
-    Image menu = x.Screenshot(x.mainWindow());
-    ASSERT_TRUE(menu.ok());
-    EXPECT_EQ(menu.At(px + 100, kBar + 10), 0x000080);  // the highlighted item
+    EXPECT_EQ(PixelOnceShown(x, px + 100, kBar + 10, 0x000080), 0x000080u);  // the highlighted item
     x.Key("Return");
     uint32_t colour = x.Screenshot(x.mainWindow()).At(px, py);
     EXPECT_NE(colour, pastel);
@@ -131,13 +144,27 @@ bool SameWellTop(const Image &a, const Image &b) {
     return true;
 }
 
-// Two screenshots in a row that agree: not caught in the middle of a blink.
+// Whether the waiting piece shows at the top of the well: the attract blink
+// hides it for 20 ms every 400 ms.
+bool PieceShows(const Image &a) {
+    // Inside the well only (client x 3 to 142, y from 2); row 4 is empty.
+    uint32_t ground = a.At(10, kBar + 70);
+    for (int y = kBar + 2; y < kBar + 80; ++y)
+        for (int xx = 3; xx < 140; ++xx)
+            if (a.At(xx, y) != ground) return true;
+    return false;
+}
+
+// Two screenshots in a row that agree and show the piece: not caught in the
+// middle of a blink. A loaded machine takes screenshots slowly, so try for a
+// few seconds.
 Image Settled(Session &x) {
     Image last = x.Screenshot(x.mainWindow());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 30; ++i) {
         Image next = x.Screenshot(x.mainWindow());
-        if (next.ok() && last.ok() && SameWellTop(next, last)) return next;
+        if (next.ok() && last.ok() && PieceShows(next) && SameWellTop(next, last)) return next;
         last = next;
+        usleep(50 * 1000);
     }
     return last;
 }
@@ -269,7 +296,7 @@ TEST(NativePlayHighDpi, ScalesByAWholeFactorAndMapsClicksBack) {
         }
     // A click on File's title at 2x opens it; Quit at 2x ends the program.
     x.Click(x.mainWindow(), 40, 18);
-    EXPECT_EQ(x.Screenshot(x.mainWindow()).At(20, 2 * (kBar + 30)), kMenuGrey);
+    EXPECT_EQ(PixelOnceShown(x, 20, 2 * (kBar + 30), kMenuGrey), kMenuGrey);
     x.Click(x.mainWindow(), 60, 2 * (kBar + 3 + 17 + 17 + 9 + 8));
     EXPECT_EQ(x.WaitExit(5000), 0);
 }

@@ -47,8 +47,19 @@ start_display() {
     return 1
 }
 
+# Waits until no window of the game is left on the display, so that the next
+# start cannot find a window of the last one.
+wait_windows_gone() {
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --class tumbravu.exe 2>/dev/null)" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # Starts the game; sets $pid and $win.
 launch() {
+    wait_windows_gone || fail "a window of an earlier start is still there"
     (cd "$(dirname "$exe")" && LC_ALL=ja_JP.UTF-8 exec wine "$(basename "$exe")") >"$state/wine.log" 2>&1 &
     pid=$!
     win=""
@@ -58,7 +69,17 @@ launch() {
         sleep 0.2
     done
     [ -n "$win" ] || fail "no window appeared"
-    sleep 1.5 # let the first paint and the attract blink settle
+    # Ready once the first paint shows: the panel brings many colours.
+    for _ in $(seq 50); do
+        colours="$(import -window "$win" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null)"
+        [ "${colours:-0}" -gt 6 ] && break
+        sleep 0.2
+    done
+    # Keys are typed as real input (XTEST), not sent to the window: with no
+    # window manager the keyboard follows the pointer, so it rests on the
+    # well. Wine may drop keys sent straight to a window while it is busy.
+    xdotool mousemove --window "$win" 70 200
+    sleep 1.5 # let the attract blink settle
 }
 
 # Waits for the game to end; fails unless it ends with code 0.
@@ -75,6 +96,7 @@ wait_exit() {
     wait "$pid"
     code=$?
     [ "$code" -eq 0 ] || fail "exit code $code"
+    wait_windows_gone || fail "the window stayed after the end"
 }
 
 # The visible window titled exactly $1 (compared here: xdotool's own name
@@ -93,10 +115,21 @@ find_titled() {
     return 1
 }
 
+# Types into another window of the game (a box or the dialog): the pointer
+# goes there first, since the keyboard follows it.
+type_into() {
+    local target="$1"
+    shift
+    xdotool mousemove --window "$target" 10 10
+    sleep 0.3
+    xdotool "$@"
+    sleep 0.3
+}
+
 keys() {
     local k
     for k in "$@"; do
-        xdotool key --window "$win" "$k"
+        xdotool key "$k"
         sleep 0.4
     done
 }
@@ -111,6 +144,13 @@ count_colour() {
     local png="$1" sheet="$2" x="$3" y="$4" colour
     colour="$(convert "$sheet" -crop "1x1+$x+$y" -depth 8 txt:- | awk 'NR==2 {print $3}')"
     convert "$png" -depth 8 txt:- | awk -v c="$colour" 'NR>1 && $3==c {n++} END {print n+0}'
+}
+
+# The bounding box WxH+X+Y of the pixels that differ between two shots
+# (0x0+... when none do).
+changed_box() {
+    convert "$shots/$1.png" "$shots/$2.png" -compose difference -composite \
+        -threshold 0 -format '%@' info: 2>/dev/null
 }
 
 file_hex() {
@@ -167,11 +207,25 @@ mono_kept)
 arrows)
     rm -f "$score_file"
     launch
-    shot arrows_before
+    # The waiting piece blinks for 20 ms every 400 ms: take as "before" two
+    # shots in a row that agree, and as "after" a change that two shots in a
+    # row show, so that a blink is never taken for a move.
+    for _ in $(seq 10); do
+        shot arrows_before
+        shot arrows_again
+        same="$(changed_box arrows_before arrows_again)"
+        [ "${same%%x*}" = 0 ] && break
+    done
     keys Left Up
-    shot arrows_after
-    diffbox="$(convert "$shots/arrows_before.png" "$shots/arrows_after.png" \
-        -compose difference -composite -threshold 0 -format '%@' info:)"
+    # A loaded machine may take a while to show it: look for up to 5 s.
+    for _ in $(seq 25); do
+        shot arrows_after
+        first="$(changed_box arrows_before arrows_after)"
+        shot arrows_after
+        diffbox="$(changed_box arrows_before arrows_after)"
+        [ "${first%%x*}" != 0 ] && [ "${diffbox%%x*}" != 0 ] && break
+        sleep 0.2
+    done
     keys alt+f q
     wait_exit
     [ -n "$diffbox" ] || fail "no difference after the arrow keys"
@@ -202,26 +256,32 @@ game_over_name)
     rm -f "$score_file"
     launch
     box=""
-    for _ in $(seq 60); do
+    for _ in $(seq 100); do
         # A fresh press for each piece; no release, which would end the drop.
-        xdotool keydown --window "$win" Down 2>/dev/null
+        xdotool keydown Down 2>/dev/null
         sleep 0.5
         box="$(xdotool search --onlyvisible --name '^Game Over$' 2>/dev/null | head -1)"
         [ -n "$box" ] && break
     done
-    [ -n "$box" ] || fail "no Game Over box"
-    xdotool keyup --window "$win" Down 2>/dev/null
+    if [ -z "$box" ]; then
+        shot no_game_over
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "visible: $w $(xdotool getwindowname "$w" 2>/dev/null)"
+        done
+        fail "no Game Over box"
+    fi
+    xdotool keyup Down 2>/dev/null
     shot game_over
-    xdotool key --window "$box" Return
+    type_into "$box" key Return
     dialog="$(find_titled 'ﾊｲｽｺｱ')" || fail "no name dialog"
     sleep 0.5
-    xdotool type --window "$dialog" --delay 100 wine
-    sleep 0.3
-    xdotool key --window "$dialog" Return
+    type_into "$dialog" type --delay 100 wine
+    type_into "$dialog" key Return
     table="$(find_titled 'High Score')" || fail "no High Score box after the name"
     mkdir -p "$shots"
     import -window root "$shots/high_score.png"
-    xdotool key --window "$table" Return
+    type_into "$table" key Return
+    xdotool mousemove --window "$win" 70 200
     sleep 0.5
     keys alt+f q
     wait_exit
