@@ -2,6 +2,7 @@
 // own WinMain.
 #include "platform/core/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_errors.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -80,6 +81,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     SDL_StopTextInput();
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) sdlplat::KeepGoingAfterXErrors();
 
     int code = 0;
     {
