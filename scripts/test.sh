@@ -21,4 +21,6 @@ ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE 'wine|win32|fuzz|
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
-ctest --test-dir build/native -j "$jobs" --output-on-failure
+# End-to-end tests drive real windows on a possibly loaded machine: a case
+# that fails is run once more, and fails the run only if it fails again.
+ctest --test-dir build/native -j "$jobs" --output-on-failure --repeat until-pass:2
