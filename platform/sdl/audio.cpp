@@ -20,7 +20,7 @@ Speaker::~Speaker() {
 
 bool Speaker::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want = {};
+    DeviceFormat want = {};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 2;

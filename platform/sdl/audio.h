@@ -13,6 +13,9 @@
 
 namespace sdlplat {
 
+// What an audio device plays: rate, sample format, channels, buffer size.
+using DeviceFormat = SDL_AudioSpec;
+
 class Speaker {
   public:
     Speaker() = default;
@@ -28,7 +31,8 @@ class Speaker {
     void Play(const plat::SoundClip &clip, bool loop, bool wait);
     void Stop();
 
-    const SDL_AudioSpec &spec() const { return have_; }
+    // The format the device was opened with.
+    const DeviceFormat &format() const { return have_; }
 
   private:
     struct Converted {
@@ -44,7 +48,7 @@ class Speaker {
     void Fill(Uint8 *stream, int len);
 
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec have_ = {};
+    DeviceFormat have_ = {};
     std::vector<Converted *> clips_;
     // Shared with the callback; changed only with the device locked.
     const Converted *current_ = nullptr;

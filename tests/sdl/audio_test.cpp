@@ -51,13 +51,13 @@ class SpeakerTest : public ::testing::Test {
         rmdir(dir.c_str());
     }
     // Left channel of what was written, as signed 16-bit samples.
-    std::vector<int> Output(const SDL_AudioSpec &spec) {
+    std::vector<int> Output(const sdlplat::DeviceFormat &format) {
         std::ifstream in(path, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
         std::vector<int> left;
-        EXPECT_EQ(spec.format, AUDIO_S16SYS);
-        size_t frame = 2 * spec.channels;
+        EXPECT_EQ(format.format, AUDIO_S16SYS);
+        size_t frame = 2 * format.channels;
         for (size_t i = 0; i + frame <= bytes.size(); i += frame) {
             int16_t v;
             std::memcpy(&v, &bytes[i], 2);
@@ -79,12 +79,12 @@ int LoudCount(const std::vector<int> &out, int threshold) {
 
 TEST_F(SpeakerTest, BlockingOneShotLastsItsClipAndIsConvertedToTheEnd) {
     std::vector<uint8_t> samples = Steady(800);  // 100 ms
-    SDL_AudioSpec spec;
+    sdlplat::DeviceFormat format;
     {
         Speaker speaker;
         ASSERT_TRUE(speaker.Open());
-        spec = speaker.spec();
-        ASSERT_EQ(spec.freq, 48000);
+        format = speaker.format();
+        ASSERT_EQ(format.freq, 48000);
         uint32_t before = SDL_GetTicks();
         speaker.Play(Clip(samples), false, true);
         uint32_t took = SDL_GetTicks() - before;
@@ -92,7 +92,7 @@ TEST_F(SpeakerTest, BlockingOneShotLastsItsClipAndIsConvertedToTheEnd) {
         EXPECT_LT(took, 100u + 400u);
         speaker.Stop();
     }
-    std::vector<int> out = Output(spec);
+    std::vector<int> out = Output(format);
     // (200 - 128) * 256 at full level; half of it marks "playing".
     int loud = LoudCount(out, 9000);
     // 800 frames at 8 kHz are 4800 at 48 kHz; a converter that loses the
@@ -102,17 +102,17 @@ TEST_F(SpeakerTest, BlockingOneShotLastsItsClipAndIsConvertedToTheEnd) {
 
 TEST_F(SpeakerTest, LoopHasNoDipAtTheSeamAndStopsAtOnce) {
     std::vector<uint8_t> samples = Steady(400);  // 50 ms, so many seams
-    SDL_AudioSpec spec;
+    sdlplat::DeviceFormat format;
     {
         Speaker speaker;
         ASSERT_TRUE(speaker.Open());
-        spec = speaker.spec();
+        format = speaker.format();
         speaker.Play(Clip(samples), true, false);
         SDL_Delay(600);
         speaker.Stop();
         SDL_Delay(200);  // silence after the stop
     }
-    std::vector<int> out = Output(spec);
+    std::vector<int> out = Output(format);
     size_t first = 0, last = 0;
     for (size_t i = 0; i < out.size(); ++i)
         if (out[i] > 9000) {
