@@ -43,7 +43,6 @@ class VirtualBackend : public plat::Backend {
     std::vector<Scripted> script;  // by time, then by order of scripting
     uint64_t nextOrder = 0;
     std::vector<Call> journal;
-    bool journalBlits = false;
     bool hasEnd = false;
     uint32_t endTime = 0;
     int closesSent = 0;
@@ -63,7 +62,6 @@ class VirtualBackend : public plat::Backend {
         script.clear();
         nextOrder = 0;
         journal.clear();
-        journalBlits = false;
         hasEnd = false;
         endTime = 0;
         closesSent = 0;
@@ -230,7 +228,6 @@ class VirtualBackend : public plat::Backend {
 
     void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
                  const std::string &caption) override {
-        if (!journalBlits && name == "BitBlt") return;
         Call call;
         call.time = clock;
         call.name = name;
@@ -402,7 +399,6 @@ void ClearJournal() {
     Instance().journal.clear();
 }
 void JournalBlits(bool on) {
-    Instance().journalBlits = on;
     plat::SetBlitJournal(on);
 }
 int LiveDCs() {
