@@ -1,5 +1,5 @@
 // The calendar clock that seeds the generator.
-#include "game.h"
+#include "engine/game.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The player's controls: arrow keys, Escape and the control pad.
-#include "game.h"
-
-#include "../screen/layout.h"
+#include "engine/game.h"
+#include "screen/layout.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The states of a game in time: reset, new game, the timers' handler with the
 // gravity step and the end of the game, and the two rules applied at paint
 // time (speed and settle).
-#include "game.h"
-
+#include <windows.h>
 #include <mmsystem.h>
+
+#include "engine/game.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "../res/resource.h"
+#include "res/resource.h"
 
 // Well size and cell codes.
 const int32_t GRID_COLUMNS = 10;

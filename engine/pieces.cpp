@@ -1,6 +1,6 @@
 // The shape table, stamping the falling piece into the well and the
 // quarter-turns.
-#include "game.h"
+#include "engine/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program-wide random generator: a linear congruential generator with a
 // fixed multiplier and increment, so that a seed always gives the same pieces
 // whatever the platform's own generator does.
-#include "game.h"
+#include "engine/game.h"
 
 uint32_t randomState = 1;
 

@@ -1,7 +1,7 @@
 // Room tests for the falling piece (made while it is erased) and for the next
 // piece at the spawn point (made with the resting piece stamped). None of them
 // changes anything.
-#include "game.h"
+#include "engine/game.h"
 
 namespace {
 

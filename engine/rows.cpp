@@ -1,5 +1,5 @@
 // Full rows: marking, removal, and the score they bring.
-#include "game.h"
+#include "engine/game.h"
 
 namespace {
 

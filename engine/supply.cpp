@@ -1,6 +1,6 @@
 // The supply of pieces: the next piece, the first piece of a game and the
 // entry of the next piece when the falling one has settled.
-#include "game.h"
+#include "engine/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The three drawing operations: every picture on the screen is a straight
 // copy of a sheet region into the paint's device context.
-#include "../engine/game.h"
-#include "layout.h"
+#include "engine/game.h"
+#include "screen/layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The paint cycle: it draws the whole window from the chosen sheet and is
 // also where the game advances: gravity is armed, the speed rule applied and
 // a resting piece settled.
-#include "../engine/game.h"
+#include "engine/game.h"
 
 namespace {
 

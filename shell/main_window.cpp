@@ -1,9 +1,7 @@
 // The main window's procedure: every event reaches the game through it.
 #include <windows.h>
-
-#include <stdlib.h>
-
 #include <new>
+#include <stdlib.h>
 
 #include "engine/game.h"
 #include "shell/shell.h"

@@ -1,8 +1,9 @@
 // Opening the score file, the start-up read and the exit write.
+#include "store/score_file.h"
+
 #include <windows.h>
 
 #include "engine/game.h"
-#include "store/score_file.h"
 #include "store/score_io.h"
 
 // The settings in effect; zero until LoadScoreFile has run.

@@ -1,5 +1,5 @@
 // The backend in use, the core's state and the handle tables.
-#include "core.h"
+#include "platform/core/core.h"
 
 namespace plat {
 

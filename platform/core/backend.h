@@ -5,7 +5,6 @@
 #define TUMBRAVU_PLATFORM_CORE_BACKEND_H
 
 #include <windows.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>

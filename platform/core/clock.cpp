@@ -1,5 +1,5 @@
 // Sleep and the calendar clock.
-#include "core.h"
+#include "platform/core/core.h"
 
 using namespace plat;
 

@@ -5,7 +5,6 @@
 #define TUMBRAVU_PLATFORM_CORE_CORE_H
 
 #include <windows.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "platform/core/backend.h"
 
 namespace plat {
 

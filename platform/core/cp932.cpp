@@ -4,8 +4,8 @@
 #include <errno.h>
 #include <iconv.h>
 
-#include "formats.h"
-#include "fmt_text.h"
+#include "platform/core/fmt_text.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

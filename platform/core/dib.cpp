@@ -2,9 +2,9 @@
 // BITMAPINFOHEADER (or a longer header that starts like it), the colour
 // table, and the rows, each padded to four bytes, bottom-up unless the height
 // is negative.
-#include "formats.h"
-#include "fmt_bytes.h"
-#include "fmt_dib.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/fmt_dib.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

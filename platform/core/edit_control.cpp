@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core.h"
+#include "platform/core/core.h"
 
 namespace plat {
 

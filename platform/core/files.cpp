@@ -1,19 +1,17 @@
 // The KERNEL32 file calls on POSIX files, and the Windows directory, which is
 // the user's data folder for the program.
 #include <windows.h>
-
+#include <cstdlib>
+#include <cstring>
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
-#include "backend.h"
+#include "platform/core/backend.h"
 
 namespace plat {
 namespace {

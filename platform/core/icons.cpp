@@ -2,12 +2,11 @@
 // image a DIB of twice the icon's height, the colour rows first and then a
 // one-bit AND mask (1 = transparent).
 #include <windows.h>
-
 #include <cstdlib>
 
-#include "formats.h"
-#include "fmt_bytes.h"
-#include "fmt_dib.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/fmt_dib.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

@@ -1,7 +1,7 @@
 // Menus: the class menu from its RT_MENU template, check marks, and the
 // menu bar as the backend draws it.
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

@@ -2,8 +2,8 @@
 // keeps serving the owner's timers and paints but none of its input.
 #include <algorithm>
 
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

@@ -1,7 +1,7 @@
 // What message boxes and dialogs share: input routing to the innermost one,
 // and keeping the backend's picture of it current.
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

@@ -3,7 +3,7 @@
 // window reaches the backend at EndPaint and before every Sleep.
 #include <algorithm>
 
-#include "core.h"
+#include "platform/core/core.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 // data in stored (uncompressed) deflate blocks, so no compressor is needed.
 #include <cstdio>
 
-#include "formats.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

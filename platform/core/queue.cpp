@@ -1,6 +1,6 @@
 // The message loop: posted messages and input in arrival order, then paints,
 // then timers; idle time is spent in the backend's Wait.
-#include "core.h"
+#include "platform/core/core.h"
 
 namespace plat {
 

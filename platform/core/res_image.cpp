@@ -2,8 +2,8 @@
 // header (sizes, type, name, flags, language) and the resource's bytes, both
 // padded to four bytes. The image starts with an empty entry that marks the
 // format as 32-bit.
-#include "formats.h"
-#include "fmt_bytes.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

@@ -1,12 +1,11 @@
 // The program's resources: the .res image embedded at build time, and the
 // KERNEL32 and USER32 calls that find and read it.
 #include <windows.h>
-
 #include <cstring>
 
-#include "formats.h"
-#include "fmt_bytes.h"
-#include "fmt_text.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/fmt_text.h"
+#include "platform/core/formats.h"
 
 extern "C" const unsigned char tumbravu_resource_image[];
 extern "C" const unsigned long tumbravu_resource_image_size;

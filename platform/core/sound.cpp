@@ -1,9 +1,10 @@
 // sndPlaySoundA on RIFF WAVE images in memory. One sound plays at a time;
 // a new one, or NULL, stops the one before.
+#include <windows.h>
 #include <mmsystem.h>
 
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

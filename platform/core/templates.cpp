@@ -1,9 +1,9 @@
 // Classic dialog templates (DLGTEMPLATE and its items) and menu templates
 // (MENUITEMTEMPLATEHEADER and its items), as RT_DIALOG and RT_MENU hold them.
 // Strings are UTF-16 and come out in code page 932.
-#include "formats.h"
-#include "fmt_bytes.h"
-#include "fmt_text.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/fmt_text.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 namespace {

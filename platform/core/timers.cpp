@@ -2,7 +2,7 @@
 // interval i it is due at t + i, t + 2i, ... Periods that pass while the
 // program is busy make one WM_TIMER, and a timer never has more than one
 // waiting, because the message is made when the loop asks for it.
-#include "core.h"
+#include "platform/core/core.h"
 
 namespace plat {
 

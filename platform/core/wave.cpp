@@ -3,8 +3,8 @@
 // padded to an even length. The "fmt " chunk comes before "data".
 #include <cstring>
 
-#include "formats.h"
-#include "fmt_bytes.h"
+#include "platform/core/fmt_bytes.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 

@@ -1,12 +1,11 @@
 // USER32's wsprintfA: a small printf without floating point, writing at most
 // 1024 bytes, the terminator included.
 #include <windows.h>
-
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
-#include "fmt_text.h"
+#include "platform/core/fmt_text.h"
 
 namespace {
 

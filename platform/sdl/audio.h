@@ -4,12 +4,11 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_AUDIO_H
 #define TUMBRAVU_PLATFORM_SDL_AUDIO_H
 
-#include "platform/core/backend.h"
-
 #include <SDL.h>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/core/backend.h"
 
 namespace sdlplat {
 

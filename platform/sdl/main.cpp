@@ -1,17 +1,16 @@
 // The native program's entry: SDL up, the backend in place, then the game's
 // own WinMain.
-#include "platform/core/backend.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/x11_errors.h"
-
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
+
+#include "platform/core/backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_MENU_LOGIC_H
 #define TUMBRAVU_PLATFORM_SDL_MENU_LOGIC_H
 
-#include "platform/core/backend.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/backend.h"
 
 namespace sdlplat {
 

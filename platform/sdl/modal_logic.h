@@ -3,11 +3,11 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
 #define TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
 
-#include "platform/core/backend.h"
-#include "platform/sdl/menu_logic.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/sdl/menu_logic.h"
 
 namespace sdlplat {
 

@@ -1,14 +1,14 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include "platform/core/formats.h"
-#include "platform/sdl/keymap.h"
-#include "platform/sdl/x11_density.h"
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "platform/core/formats.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/x11_density.h"
 
 namespace sdlplat {
 

@@ -4,17 +4,16 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_SDL_BACKEND_H
 #define TUMBRAVU_PLATFORM_SDL_SDL_BACKEND_H
 
+#include <SDL.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/menu_logic.h"
 #include "platform/sdl/modal_logic.h"
 #include "platform/sdl/text.h"
-
-#include <SDL.h>
-
-#include <cstdio>
-#include <string>
-#include <vector>
 
 namespace sdlplat {
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/x11_density.h"
 
 #include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/x11_errors.h"
 
 #include <X11/Xlib.h>
-
 #include <cstdio>
 
 namespace sdlplat {

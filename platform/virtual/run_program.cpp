@@ -1,7 +1,7 @@
 // vt::RunProgram lives apart so that tests without a WinMain of their own
 // can link the virtual backend.
-#include "core.h"
-#include "vt.h"
+#include "platform/core/core.h"
+#include "platform/virtual/vt.h"
 
 namespace vt {
 

@@ -1,15 +1,14 @@
 // The headless backend: virtual milliseconds, scripted input, frames in
 // memory and a journal of the platform calls.
-#include "vt.h"
-
-#include <stdlib.h>
+#include "platform/virtual/vt.h"
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <stdlib.h>
 
-#include "core.h"
-#include "formats.h"
+#include "platform/core/core.h"
+#include "platform/core/formats.h"
 
 namespace vt {
 

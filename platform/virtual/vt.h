@@ -5,7 +5,6 @@
 #define TUMBRAVU_PLATFORM_VIRTUAL_VT_H
 
 #include <windows.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // The player's controls: keys, the control pad, and how each state of the game
 // takes them.
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

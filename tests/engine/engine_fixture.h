@@ -4,9 +4,7 @@
 #define TUMBRAVU_TESTS_ENGINE_FIXTURE_H
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // Game flow: reset and new game, the timers' handler with the end of a game,
 // the speed rule and the settle rule.
-#include "engine_fixture.h"
 #include "platform/virtual/vt.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

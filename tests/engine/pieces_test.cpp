@@ -1,7 +1,7 @@
 // The generator, the shapes and their turns, the room tests and the supply of
 // pieces.
-#include "engine_fixture.h"
 #include "platform/virtual/vt.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

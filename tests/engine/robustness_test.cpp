@@ -1,10 +1,10 @@
 // Any key code, any click position and any timer id, in long random runs: the
 // falling piece never leaves the well, no settled cell is lost or overwritten,
 // and the score stays within 0 to 99999.
-#include "engine_fixture.h"
-#include "platform/virtual/vt.h"
-
 #include <random>
+
+#include "platform/virtual/vt.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Marking and removing full rows, and the score they bring.
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // game overs with their name dialogs and the exit write must neither crash nor
 // read outside their buffers, and every write must leave a sound file.
 #include <windows.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

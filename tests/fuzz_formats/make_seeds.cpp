@@ -3,7 +3,6 @@
 // some of them, bitmaps of every depth the bitmap reader takes, and text.
 // Each file is the reader's number (see formats_fuzzer.cpp) and its input.
 #include <windows.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>

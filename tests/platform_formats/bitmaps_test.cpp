@@ -1,17 +1,15 @@
 // Bitmaps and icons: the program's sheets and icons, the test image's
 // bitmaps of other depths, and damaged copies.
-#include <gtest/gtest.h>
-
 #include <windows.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "cuts.h"
 #include "platform/core/fmt_dib.h"
 #include "platform/core/formats.h"
 #include "res/resource.h"
-#include "test_art.h"
+#include "tests/platform_formats/cuts.h"
+#include "tests/platform_formats/data/test_art.h"
 
 extern "C" const unsigned char formats_test_resource_image[];
 extern "C" const unsigned long formats_test_resource_image_size;

@@ -1,6 +1,5 @@
 // Code page 932 both ways, as Windows-31J and not as Shift-JIS.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/core/formats.h"

@@ -1,10 +1,8 @@
 // PNG output, read back by a small independent reader of stored blocks.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/formats.h"

@@ -1,11 +1,11 @@
 // The .res reader on windres's output of res/tumbravu.rc and on damaged
 // copies of it.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
-#include "cuts.h"
 #include "platform/core/formats.h"
 #include "res/resource.h"
+#include "tests/platform_formats/cuts.h"
 
 extern "C" const unsigned char tumbravu_resource_image[];
 extern "C" const unsigned long tumbravu_resource_image_size;

@@ -1,12 +1,11 @@
 // The menu and dialog templates of the program as windres writes them, and
 // damaged copies.
+#include <windows.h>
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
-#include "cuts.h"
 #include "platform/core/formats.h"
 #include "res/resource.h"
+#include "tests/platform_formats/cuts.h"
 
 extern "C" const unsigned char formats_test_resource_image[];
 extern "C" const unsigned long formats_test_resource_image_size;

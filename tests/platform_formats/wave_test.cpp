@@ -1,13 +1,12 @@
 // RIFF WAVE images: the program's sounds, hand-made variations and damaged
 // copies.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "cuts.h"
 #include "platform/core/formats.h"
 #include "res/resource.h"
+#include "tests/platform_formats/cuts.h"
 
 namespace {
 

@@ -1,14 +1,11 @@
 // The file calls as the score file uses them, and the Windows directory.
 #include <windows.h>
-
+#include <cstring>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <string>
 
 #include "platform/core/backend.h"
 

@@ -1,11 +1,9 @@
 // FindResourceA, LoadResource, LockResource and SizeofResource on the
 // program's resources.
 #include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,8 @@
 // LoadStringA on the program's string table: UTF-16 into code page 932,
 // cut to the buffer without splitting a double-byte character.
 #include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "res/resource.h"

@@ -1,10 +1,8 @@
 // wsprintfA's conversions, the table text of the high scores, and its
 // 1024-byte bound.
 #include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "tests/win32/under_wine.h"

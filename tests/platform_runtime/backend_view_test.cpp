@@ -1,16 +1,15 @@
 // What the core hands a backend to draw: the window, the menu bar and the
 // open box or dialog, with texts in UTF-8 and dialog units in pixels.
-#include <gtest/gtest.h>
 #include <windows.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "core.h"
+#include "platform/core/backend.h"
+#include "platform/core/core.h"
+#include "platform/virtual/vt.h"
 #include "res/resource.h"
-#include "vt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test_window.h"
+#include "tests/platform_runtime/test_window.h"
 
 #include <algorithm>
 

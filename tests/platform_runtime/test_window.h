@@ -4,7 +4,6 @@
 #define TUMBRAVU_TESTS_PLATFORM_RUNTIME_TEST_WINDOW_H
 
 #include <windows.h>
-
 #include <functional>
 #include <vector>
 

@@ -1,17 +1,16 @@
 // The platform layer on the virtual backend: scripted input against the
 // message order and the modal loops, frames presented during a Sleep, the
 // journal, GDI balance and the virtual clocks.
+#include <windows.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mmsystem.h>
-#include <windows.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/virtual/vt.h"
 #include "res/resource.h"
-#include "test_window.h"
-#include "vt.h"
+#include "tests/platform_runtime/test_window.h"
 
 using namespace runtime_test;
 

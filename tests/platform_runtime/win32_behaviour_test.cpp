@@ -1,13 +1,12 @@
 // How the window system serves a program, written against Win32 names only,
 // so that these cases hold for our platform layer and for Windows alike.
-#include <gtest/gtest.h>
 #include <windows.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "res/resource.h"
-#include "test_window.h"
+#include "tests/platform_runtime/test_window.h"
 #include "tests/win32/under_wine.h"
 
 using namespace runtime_test;

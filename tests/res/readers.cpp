@@ -1,4 +1,4 @@
-#include "readers.h"
+#include "tests/res/readers.h"
 
 #include <cstdio>
 

@@ -1,17 +1,16 @@
 // The committed art and sounds: they are what the generator makes, and they
 // have the formats, regions and looks the game relies on.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
 
-#include "readers.h"
 #include "screen/layout.h"
+#include "tests/res/readers.h"
 
 using namespace restest;
 

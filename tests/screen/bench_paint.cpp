@@ -1,7 +1,6 @@
 // The cost of one paint of the play branch (panel, preview, well) on the
 // virtual backend, beside one copy of the whole client area in the same run.
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>

@@ -1,9 +1,8 @@
 // The whole client area at a fixed moment of a scripted game, in each
 // colour scheme, against pictures kept under golden/. Run with
 // TUMBRAVU_UPDATE_GOLDEN=1 to write them anew after the art has changed.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/game.h"

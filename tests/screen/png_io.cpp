@@ -1,10 +1,9 @@
 #include "tests/screen/png_io.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <zlib.h>
 
 namespace screentest {
 

@@ -3,9 +3,8 @@
 #ifndef TUMBRAVU_TESTS_SCREEN_SCREEN_FIXTURE_H
 #define TUMBRAVU_TESTS_SCREEN_SCREEN_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -4,14 +4,13 @@
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
-#include <unistd.h>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using sdlplat::Speaker;

@@ -2,13 +2,12 @@
 // in SDL's event wait, not poll. The limits are far above the figures the
 // measuring script (measure.sh) reports, so that only a real fault (a busy
 // loop, a GPU stack loaded for nothing) fails here.
-#include "tests/sdl/xsession.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+
+#include "tests/sdl/xsession.h"
 
 using xtest::Session;
 

@@ -1,15 +1,14 @@
 // The real native program in an X server of its own: keys and clicks sent
 // as X input events, the window's pixels read back, the score file checked
 // after the program has ended its own way.
-#include "tests/sdl/xsession.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "tests/sdl/xsession.h"
 
 using xtest::Image;
 using xtest::Session;

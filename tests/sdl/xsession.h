@@ -4,10 +4,9 @@
 #ifndef TUMBRAVU_TESTS_SDL_XSESSION_H
 #define TUMBRAVU_TESTS_SDL_XSESSION_H
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace xtest {

@@ -1,12 +1,11 @@
 // The end of a game: one "Game Over" box after the final paint, then the
 // best-three check; New Game and sound changes arm the next announcement.
 #include <windows.h>
+#include <cstring>
 #include <mmsystem.h>
 
-#include <cstring>
-
-#include "core.h"
 #include "engine/game.h"
+#include "platform/core/core.h"
 #include "res/resource.h"
 #include "tests/shell/program_fixture.h"
 

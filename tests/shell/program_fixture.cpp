@@ -1,7 +1,6 @@
 #include "tests/shell/program_fixture.h"
 
 #include <windows.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>

@@ -3,10 +3,9 @@
 #ifndef TUMBRAVU_TESTS_SHELL_PROGRAM_FIXTURE_H
 #define TUMBRAVU_TESTS_SHELL_PROGRAM_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

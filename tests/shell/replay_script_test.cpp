@@ -1,6 +1,5 @@
 // Reading replay scripts: the events, comments, and errors with line numbers.
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 #include "tools/replay/script.h"

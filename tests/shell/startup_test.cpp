@@ -1,8 +1,7 @@
 // The program's start: score file, sheets, check marks, sound, first paint.
 #include <windows.h>
-#include <mmsystem.h>
-
 #include <cstring>
+#include <mmsystem.h>
 
 #include "engine/game.h"
 #include "res/resource.h"

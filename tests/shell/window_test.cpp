@@ -1,12 +1,11 @@
 // The window class and the main window as the program creates them, and the
 // results of the window procedure's routing.
 #include <windows.h>
-
 #include <string>
 
-#include "backend.h"
-#include "core.h"
 #include "engine/game.h"
+#include "platform/core/backend.h"
+#include "platform/core/core.h"
 #include "res/resource.h"
 #include "shell/shell.h"
 #include "tests/shell/program_fixture.h"

@@ -1,16 +1,14 @@
 // The score store against real files in the virtual backend's Windows
 // directory: the bytes it writes, the settings it loads, the boxes it shows
 // and the name dialog.
-#include <gtest/gtest.h>
-
 #include <windows.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>

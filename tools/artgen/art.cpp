@@ -1,7 +1,7 @@
-#include "art.h"
+#include "tools/artgen/art.h"
 
-#include "glyphs.h"
 #include "screen/layout.h"
+#include "tools/artgen/glyphs.h"
 
 namespace artgen {
 

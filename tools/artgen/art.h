@@ -2,7 +2,7 @@
 #ifndef TUMBRAVU_ARTGEN_ART_H
 #define TUMBRAVU_ARTGEN_ART_H
 
-#include "canvas.h"
+#include "tools/artgen/canvas.h"
 
 namespace artgen {
 

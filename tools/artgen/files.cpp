@@ -1,4 +1,4 @@
-#include "files.h"
+#include "tools/artgen/files.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "tools/artgen/glyphs.h"
 
 namespace artgen {
 

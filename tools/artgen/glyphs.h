@@ -3,7 +3,7 @@
 #ifndef TUMBRAVU_ARTGEN_GLYPHS_H
 #define TUMBRAVU_ARTGEN_GLYPHS_H
 
-#include "canvas.h"
+#include "tools/artgen/canvas.h"
 
 namespace artgen {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "art.h"
-#include "files.h"
-#include "sound.h"
+#include "tools/artgen/art.h"
+#include "tools/artgen/files.h"
+#include "tools/artgen/sound.h"
 
 using namespace artgen;
 

@@ -1,4 +1,4 @@
-#include "sound.h"
+#include "tools/artgen/sound.h"
 
 #include <cstddef>
 

@@ -1,7 +1,6 @@
 // tumbravu-replay: plays a script of timed inputs into the real program on
 // the virtual backend and writes what a player would have seen.
 #include <windows.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_art.h"
+#include "tests/platform_formats/data/test_art.h"
 
 namespace {
 
