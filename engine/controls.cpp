@@ -1,6 +1,6 @@
 // The player's controls: arrow keys, Escape and the control pad.
 #include "engine/game.h"
-#include "screen/layout.h"
+#include "engine/pad.h"
 
 namespace {
 

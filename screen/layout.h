@@ -1,9 +1,11 @@
 // Where things are: regions of the sprite sheets and places in the client
-// area. Drawing and the control pad's hit regions both use this table.
+// area. The control pad's place and regions belong to its rules (engine/pad.h).
 #ifndef TUMBRAVU_SCREEN_LAYOUT_H
 #define TUMBRAVU_SCREEN_LAYOUT_H
 
 #include <stdint.h>
+
+#include "engine/pad.h"
 
 // Sprite sheet regions (source coordinates).
 const int32_t TILE_SIZE = 14;
@@ -13,8 +15,7 @@ const int32_t SHEET_TILE_Y = 0;
 const int32_t SHEET_PREVIEW_X = 0;
 const int32_t SHEET_PREVIEW_Y = 14;
 const int32_t SHEET_PAD_X = 0;
-const int32_t SHEET_PAD_Y = 28;
-const int32_t PAD_SIZE = 90;
+const int32_t SHEET_PAD_Y = 28;  // PAD_SIZE square
 const int32_t SHEET_LABEL_X = 1;
 const int32_t SHEET_LABEL_Y = 119;
 const int32_t LABEL_WIDTH = 51;
@@ -44,17 +45,6 @@ const int32_t DIGITS_X = 170;
 const int32_t DIGITS_Y = 155;
 const int32_t DIGIT_STEP = 12;  // boxes overlap by one column
 const int32_t SCORE_DIGITS = 5;
-const int32_t PAD_X = 145;
-const int32_t PAD_Y = 175;
-
-// Control pad hit regions: [first, second) in client coordinates.
-const int32_t PAD_LEFT_X0 = PAD_X;              // 145
-const int32_t PAD_LEFT_X1 = PAD_X + 30;         // 175
-const int32_t PAD_MIDDLE_X1 = PAD_X + 60;       // 205
-const int32_t PAD_RIGHT_X1 = PAD_X + PAD_SIZE;  // 235
-const int32_t PAD_TOP_Y = PAD_Y;                // 175
-const int32_t PAD_SPLIT_Y = PAD_Y + 60;         // 235: turn above, drop below
-const int32_t PAD_BOTTOM_Y = PAD_Y + PAD_SIZE;  // 265
 
 // The client area that shows all content.
 const int32_t CLIENT_WIDTH = 239;
