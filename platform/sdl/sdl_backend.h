@@ -11,6 +11,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/menu_logic.h"
 #include "platform/sdl/modal_logic.h"
 #include "platform/sdl/text.h"
@@ -26,29 +27,34 @@ class SdlBackend : public plat::Backend {
     // device (whose absence is no error).
     bool Init();
 
+    // backend_time.cpp
     uint32_t NowMs() override;
     int64_t UnixSeconds() override;
     void Wait(uint32_t deadline) override;
     void Sleep(uint32_t ms) override;
 
+    // backend_window.cpp
     void WindowCreated(const plat::WindowInfo &info) override;
     void WindowDestroyed() override;
     void Present(const plat::Surface &client) override;
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override;
 
+    // backend_modal.cpp
     void ModalOpened(const plat::ModalView &view) override;
     void ModalChanged(const plat::ModalView &view) override;
     void ModalClosed() override;
 
+    // backend_sound.cpp
     void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override;
     void StopSound() override;
 
   private:
+    static const uint32_t kCaretBlinkMs = 530;
+
     struct Modal {
         SDL_Window *window = nullptr;
         SDL_Renderer *renderer = nullptr;
-        SDL_Texture *texture = nullptr;
-        SDL_Surface *frame = nullptr;
+        Canvas canvas;
         plat::ModalView view;
         std::vector<plat::ModalControl> controls;  // as drawn (a box gets its OK here)
         BoxLayout box;
@@ -63,46 +69,51 @@ class SdlBackend : public plat::Backend {
         uint32_t nextBlink = 0;
     };
 
+    // Text widths as the menu and the modal layouts measure them.
+    int TextWidth(const std::string &utf8);
+    void Trace(const char *format, ...);
+
+    // backend_input.cpp
     void Queue(const plat::InputEvent &event);
     void Handle(const SDL_Event &event);
     void HandleKey(const SDL_KeyboardEvent &key, bool down);
     void HandleMainMouse(const SDL_Event &event);
-    void HandleModalMouse(const SDL_Event &event);
-    void HandleWindowEvent(const SDL_WindowEvent &event);
 
+    // backend_window.cpp
+    void HandleWindowEvent(const SDL_WindowEvent &event);
     void RelayoutMenu();
     int BarHeight() const;
     void ResizeForContent();
     void UpdateScale();
-    bool ToLogical(SDL_Window *window, int scale, int x, int y, int *lx, int *ly) const;
-
     void RenderMain();
+
+    // backend_menu_bar.cpp
     void DrawMenuBar(SDL_Surface *s);
     void DrawPopup(SDL_Surface *s, int popup);
-    void DrawLabel(SDL_Surface *s, int x, int y, const Label &label, uint32_t rgb);
 
+    // backend_modal.cpp
     void BuildModal(const plat::ModalView &view);
     void RenderModal();
-    void DrawButton(SDL_Surface *s, const plat::ModalControl &c, bool pushed);
-    void DrawEdit(SDL_Surface *s, const plat::ModalControl &c);
-    void DrawStatic(SDL_Surface *s, const plat::ModalControl &c);
     const plat::ModalControl *FocusedEdit() const;
     void UpdateTextInput();
     int ModalHit(int x, int y) const;
+    void HandleModalMouse(const SDL_Event &event);
 
-    void Trace(const char *format, ...);
+    // backend_widgets.cpp
+    void DrawButton(SDL_Surface *s, const plat::ModalControl &c, bool pushed);
+    void DrawEdit(SDL_Surface *s, const plat::ModalControl &c);
+    void DrawStatic(SDL_Surface *s, const plat::ModalControl &c);
 
     TextRenderer font_;
     Speaker speaker_;
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
-    SDL_Texture *texture_ = nullptr;
-    SDL_Surface *frame_ = nullptr;  // the whole window at 1x
-    int dpiScale_ = 1;              // whole-number stretch for the screen's density
-    int scale_ = 1;                 // device pixels per 1x pixel
+    Canvas canvas_;     // the whole window at 1x
+    int dpiScale_ = 1;  // whole-number stretch for the screen's density
+    int scale_ = 1;     // device pixels per 1x pixel
     bool shown_ = false;
-    bool barDirty_ = true;    // the bar's pixels in frame_ are stale
+    bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active
     plat::WindowInfo info_;
     std::vector<uint32_t> client_;  // last presented client area
@@ -111,6 +122,7 @@ class SdlBackend : public plat::Backend {
     std::vector<plat::MenuNode> bar_;
     MenuLayout layout_;
     MenuTracker tracker_;
+    MeasureFn measure_;
 
     Modal *modal_ = nullptr;
 

@@ -1,0 +1,145 @@
+// Keys, typed text and the mouse, routed to the menu bar, the main window
+// or the open modal window.
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdlplat {
+
+void SdlBackend::Queue(const plat::InputEvent &event) {
+    queued_ = true;
+    plat::QueueInput(event);
+}
+
+void SdlBackend::Handle(const SDL_Event &event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(event.key, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            if (modal_ && FocusedEdit()) {
+                modal_->composition.clear();
+                plat::InputEvent e;
+                e.type = plat::InputEvent::Text;
+                e.text = event.text.text;
+                Queue(e);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (modal_ && FocusedEdit()) {
+                modal_->composition = event.edit.text;
+                // SDL counts the cursor in characters.
+                int chars = event.edit.start, at = 0;
+                const std::string &c = modal_->composition;
+                while (chars > 0 && at < static_cast<int>(c.size())) {
+                    ++at;
+                    while (at < static_cast<int>(c.size()) &&
+                           (static_cast<unsigned char>(c[at]) & 0xC0) == 0x80)
+                        ++at;
+                    --chars;
+                }
+                modal_->compositionCursor = at;
+                RenderModal();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            Uint32 id =
+                event.type == SDL_MOUSEMOTION ? event.motion.windowID : event.button.windowID;
+            if (modal_ && modal_->window && id == SDL_GetWindowID(modal_->window))
+                HandleModalMouse(event);
+            else if (window_ && id == SDL_GetWindowID(window_))
+                HandleMainMouse(event);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_QUIT: {
+            // A signal to end: close, the way the close button does.
+            plat::InputEvent e;
+            e.type = plat::InputEvent::Close;
+            Queue(e);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::HandleKey(const SDL_KeyboardEvent &key, bool down) {
+    unsigned vk = VirtualKey(key.keysym.sym, key.keysym.scancode);
+    if (vk == 0) return;
+    plat::InputEvent e;
+    e.type = down ? plat::InputEvent::KeyDown : plat::InputEvent::KeyUp;
+    e.vk = vk;
+    e.repeat = down && key.repeat != 0;
+    if (modal_) {
+        // Keys the input method is composing with are its own.
+        if (!modal_->composition.empty()) return;
+        Queue(e);
+        return;
+    }
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    MenuResult r = down ? tracker_.KeyDown(vk, alt) : tracker_.KeyUp(vk, alt);
+    if (r.changed) RenderMain();
+    if (r.close) {
+        plat::InputEvent c;
+        c.type = plat::InputEvent::Close;
+        Queue(c);
+    }
+    if (r.command) {
+        plat::InputEvent c;
+        c.type = plat::InputEvent::Command;
+        c.id = r.command;
+        Queue(c);
+    }
+    if (r.consumed) return;
+    if (down) {
+        keyPending_ = true;
+        Trace("key %u %u", vk, static_cast<unsigned>(SDL_GetTicks()));
+    }
+    Queue(e);
+}
+
+void SdlBackend::HandleMainMouse(const SDL_Event &event) {
+    if (modal_) return;  // the owner of a modal window takes no input
+    int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+    int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+    int lx = 0, ly = 0;
+    bool inside = WindowToLogical(window_, scale_, x, y, &lx, &ly);
+    int barH = BarHeight();
+    if (event.type == SDL_MOUSEMOTION) {
+        if (tracker_.MouseMove(lx, ly).changed) RenderMain();
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    plat::InputEvent e;
+    e.x = lx;
+    e.y = ly - barH;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (!inside) return;
+        MenuResult r = tracker_.MouseDown(lx, ly);
+        if (r.changed) RenderMain();
+        if (r.consumed) return;
+        e.type = plat::InputEvent::MouseDown;
+        Queue(e);
+        return;
+    }
+    MenuResult r = tracker_.MouseUp(lx, ly);
+    if (r.changed) RenderMain();
+    if (r.command) {
+        plat::InputEvent c;
+        c.type = plat::InputEvent::Command;
+        c.id = r.command;
+        Queue(c);
+    }
+    // A release outside the client area is not the window's: no capture.
+    if (r.consumed || !inside || ly < barH) return;
+    e.type = plat::InputEvent::MouseUp;
+    Queue(e);
+}
+
+}  // namespace sdlplat

@@ -1,0 +1,211 @@
+// Message boxes and dialogs, each in a window of its own over the main one.
+#include <algorithm>
+
+#include "platform/sdl/classic_look.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdlplat {
+
+const plat::ModalControl *SdlBackend::FocusedEdit() const {
+    if (!modal_) return nullptr;
+    for (const plat::ModalControl &c : modal_->controls)
+        if (c.focused && SDL_strcasecmp(c.className.c_str(), "Edit") == 0) return &c;
+    return nullptr;
+}
+
+void SdlBackend::BuildModal(const plat::ModalView &view) {
+    Modal &m = *modal_;
+    m.view = view;
+    m.controls = view.controls;
+    m.box = BoxLayout();
+    if (view.kind == plat::ModalView::MessageBox) {
+        // A box sized around its text as this font measures it, with its one
+        // button (the core's, when it gives one).
+        m.box = LayoutMessageBox(view.textUtf8, view.captionUtf8, font_.ok() ? font_.Height() : 13,
+                                 measure_);
+        plat::ModalControl ok;
+        ok.id = IDOK;
+        ok.className = "Button";
+        ok.textUtf8 = "OK";
+        for (const plat::ModalControl &c : view.controls)
+            if (SDL_strcasecmp(c.className.c_str(), "Button") == 0) ok = c;
+        m.controls.clear();
+        ok.x = m.box.ok.x;
+        ok.y = m.box.ok.y;
+        ok.width = m.box.ok.w;
+        ok.height = m.box.ok.h;
+        ok.defaultButton = true;
+        ok.focused = true;
+        m.controls.push_back(ok);
+        m.width = m.box.width;
+        m.height = m.box.height;
+    } else {
+        m.width = view.width;
+        m.height = view.height;
+        for (const plat::ModalControl &c : m.controls) {
+            m.width = std::max(m.width, c.x + c.width);
+            m.height = std::max(m.height, c.y + c.height);
+        }
+    }
+    m.width = std::max(1, m.width);
+    m.height = std::max(1, m.height);
+}
+
+void SdlBackend::ModalOpened(const plat::ModalView &view) {
+    ModalClosed();
+    if (tracker_.Cancel()) RenderMain();
+    modal_ = new Modal;
+    BuildModal(view);
+    Modal &m = *modal_;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (window_) {
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (m.box.width > 0) {
+            // A message box stands centred over its owner.
+            x = wx + (ww - m.width * dpiScale_) / 2;
+            y = wy + (wh - m.height * dpiScale_) / 2;
+        } else {
+            x = wx + view.x * dpiScale_;
+            y = wy + (BarHeight() + view.y) * dpiScale_;
+        }
+    }
+    m.window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, m.width * dpiScale_,
+                                m.height * dpiScale_, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (m.window) {
+        if (window_) SDL_SetWindowModalFor(m.window, window_);
+        m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+        SDL_RaiseWindow(m.window);
+        SDL_SetWindowInputFocus(m.window);
+    }
+    m.nextBlink = NowMs() + kCaretBlinkMs;
+    Trace("modal %s at %d,%d size %d x %d", view.captionUtf8.c_str(), x, y, m.width, m.height);
+    RenderModal();
+    UpdateTextInput();
+}
+
+void SdlBackend::ModalChanged(const plat::ModalView &view) {
+    if (!modal_) {
+        ModalOpened(view);
+        return;
+    }
+    int oldW = modal_->width, oldH = modal_->height;
+    BuildModal(view);
+    if (modal_->window && (oldW != modal_->width || oldH != modal_->height))
+        SDL_SetWindowSize(modal_->window, modal_->width * dpiScale_, modal_->height * dpiScale_);
+    if (modal_->window) SDL_SetWindowTitle(modal_->window, view.captionUtf8.c_str());
+    modal_->caretOn = true;
+    modal_->nextBlink = NowMs() + kCaretBlinkMs;
+    RenderModal();
+    UpdateTextInput();
+}
+
+void SdlBackend::ModalClosed() {
+    if (!modal_) return;
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    modal_->canvas.Free();
+    if (modal_->renderer) SDL_DestroyRenderer(modal_->renderer);
+    if (modal_->window) SDL_DestroyWindow(modal_->window);
+    delete modal_;
+    modal_ = nullptr;
+    Trace("modal-closed");
+    if (window_ && shown_) {
+        // The owner is active again, as on Windows; without a window
+        // manager nobody else would hand it the keyboard back.
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+        RenderMain();
+    }
+}
+
+void SdlBackend::UpdateTextInput() {
+    const plat::ModalControl *edit = FocusedEdit();
+    if (edit && modal_->window) {
+        SDL_Rect r = {edit->x * dpiScale_, edit->y * dpiScale_, edit->width * dpiScale_,
+                      edit->height * dpiScale_};
+        SDL_SetTextInputRect(&r);
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    } else if (SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+    }
+}
+
+int SdlBackend::ModalHit(int x, int y) const {
+    for (size_t i = 0; i < modal_->controls.size(); ++i) {
+        const plat::ModalControl &c = modal_->controls[i];
+        if (Rect{c.x, c.y, c.width, c.height}.Contains(x, y)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SdlBackend::HandleModalMouse(const SDL_Event &event) {
+    Modal &m = *modal_;
+    int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+    int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+    int lx = 0, ly = 0;
+    WindowToLogical(m.window, m.scale, x, y, &lx, &ly);
+    int hit = ModalHit(lx, ly);
+    if (event.type == SDL_MOUSEMOTION) {
+        bool inside = m.pressed >= 0 && hit == m.pressed;
+        if (m.pressed >= 0 && inside != m.pressedInside) {
+            m.pressedInside = inside;
+            RenderModal();
+        }
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Button") == 0) {
+            m.pressed = hit;
+            m.pressedInside = true;
+            RenderModal();
+        }
+        return;
+    }
+    // A button is pressed when the mouse is released over it.
+    int pressed = m.pressed;
+    m.pressed = -1;
+    m.pressedInside = false;
+    if (pressed >= 0) {
+        RenderModal();
+        if (hit == pressed) {
+            plat::InputEvent e;
+            e.type = plat::InputEvent::ModalButton;
+            e.id = static_cast<UINT>(m.controls[pressed].id);
+            Queue(e);
+        }
+    }
+}
+
+void SdlBackend::RenderModal() {
+    if (!modal_ || !modal_->window || !modal_->renderer) return;
+    Modal &m = *modal_;
+    m.scale = DeviceScale(m.window, m.renderer, dpiScale_);
+    m.canvas.FitOutput(m.renderer, m.scale);
+    if (!m.canvas.ok()) return;
+    SDL_Surface *s = m.canvas.frame;
+    Fill(s, 0, 0, s->w, s->h, kFace);
+    if (!m.box.lines.empty()) {
+        int y = m.box.textY;
+        for (const std::string &line : m.box.lines) {
+            font_.Draw(s, m.box.textX, y, line, kText);
+            y += m.box.lineHeight;
+        }
+    }
+    for (size_t i = 0; i < m.controls.size(); ++i) {
+        const plat::ModalControl &c = m.controls[i];
+        if (SDL_strcasecmp(c.className.c_str(), "Button") == 0)
+            DrawButton(s, c, m.pressed == static_cast<int>(i) && m.pressedInside);
+        else if (SDL_strcasecmp(c.className.c_str(), "Edit") == 0)
+            DrawEdit(s, c);
+        else
+            DrawStatic(s, c);
+    }
+    SDL_SetRenderDrawColor(m.renderer, kFace >> 16, (kFace >> 8) & 0xFF, kFace & 0xFF, 255);
+    SDL_RenderClear(m.renderer);
+    m.canvas.Show(m.renderer, m.scale);
+}
+
+}  // namespace sdlplat

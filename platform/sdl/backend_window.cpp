@@ -1,0 +1,183 @@
+// The main window: its size and stretch, the menu bar's place above the
+// client area, and the whole picture shown at each present.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "platform/sdl/classic_look.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdlplat {
+
+int SdlBackend::BarHeight() const {
+    return bar_.empty() ? 0 : layout_.Metrics().barHeight;
+}
+
+void SdlBackend::RelayoutMenu() {
+    MenuMetrics m;
+    if (font_.ok()) {
+        m.barHeight = std::max(m.barHeight, font_.Height() + 6);
+        m.itemHeight = std::max(m.itemHeight, font_.Height() + 4);
+    }
+    int width = clientW_ > 0 ? clientW_ : info_.clientWidth;
+    if (canvas_.frame) width = std::max(width, canvas_.frame->w);
+    layout_.Build(bar_, measure_, m, width);
+    barDirty_ = true;
+}
+
+void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
+    info_ = info;
+    clientW_ = info.clientWidth;
+    clientH_ = info.clientHeight;
+    client_.assign(static_cast<size_t>(std::max(0, clientW_ * clientH_)), info.backgroundColour);
+    RelayoutMenu();
+    int contentW = std::max(1, clientW_);
+    int contentH = std::max(1, BarHeight() + clientH_);
+    dpiScale_ = DensityScale(contentW, contentH);
+    window_ = SDL_CreateWindow(info.titleUtf8.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, contentW * dpiScale_, contentH * dpiScale_,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+
+    // The icon the window's class registered, as the core decoded it.
+    if (!info.iconPixels.empty() && info.iconSize > 0) {
+        SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t *>(info.iconPixels.data()), info.iconSize, info.iconSize, 32,
+            info.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+void SdlBackend::WindowDestroyed() {
+    canvas_.Free();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    shown_ = false;
+    tracker_.Cancel();
+}
+
+void SdlBackend::ResizeForContent() {
+    if (!window_) return;
+    int w = std::max(1, clientW_) * dpiScale_;
+    int h = std::max(1, BarHeight() + clientH_) * dpiScale_;
+    SDL_SetWindowSize(window_, w, h);
+}
+
+void SdlBackend::UpdateScale() {
+    if (!window_ || !renderer_) return;
+    scale_ = DeviceScale(window_, renderer_, dpiScale_);
+}
+
+void SdlBackend::Present(const plat::Surface &client) {
+    if (client.pixels && client.width > 0 && client.height > 0) {
+        clientW_ = client.width;
+        clientH_ = client.height;
+        client_.assign(client.pixels, client.pixels + static_cast<size_t>(client.width) *
+                                                          static_cast<size_t>(client.height));
+    }
+    if (!window_) return;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        UpdateScale();
+        RenderMain();
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        Trace("first-present %lld", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    } else {
+        RenderMain();
+    }
+    if (keyPending_) {
+        keyPending_ = false;
+        Trace("present %u", static_cast<unsigned>(SDL_GetTicks()));
+    }
+}
+
+void SdlBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
+    int oldHeight = BarHeight();
+    bool sameShape = bar.size() == bar_.size();
+    for (size_t i = 0; sameShape && i < bar.size(); ++i)
+        sameShape = bar[i].children.size() == bar_[i].children.size();
+    bar_ = bar;
+    if (!sameShape) tracker_.Cancel();
+    RelayoutMenu();
+    if (BarHeight() != oldHeight) ResizeForContent();
+    if (shown_) RenderMain();
+}
+
+void SdlBackend::RenderMain() {
+    if (!window_ || !renderer_ || !shown_) return;
+    if (canvas_.FitOutput(renderer_, scale_)) {
+        barDirty_ = true;
+        RelayoutMenu();  // popups stay inside the new width
+    }
+    if (!canvas_.ok()) return;
+    SDL_Surface *frame = canvas_.frame;
+    int lw = frame->w, lh = frame->h;
+    int barH = BarHeight();
+    // The client area, anchored at the top left; beyond it the class background.
+    int rows = std::max(0, std::min(clientH_, lh - barH));
+    int cols = std::min(clientW_, lw);
+    Fill(frame, cols, barH, lw - cols, lh - barH, info_.backgroundColour);
+    Fill(frame, 0, barH + rows, cols, lh - barH - rows, info_.backgroundColour);
+    auto *base = static_cast<uint8_t *>(frame->pixels);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(base + static_cast<size_t>(barH + y) * frame->pitch,
+                    client_.data() + static_cast<size_t>(y) * clientW_, cols * sizeof(uint32_t));
+    // The bar keeps its pixels from one present to the next unless it changed.
+    bool menuLit = tracker_.mode() != MenuTracker::Idle;
+    if (barDirty_ || menuLit || barWasLit_) DrawMenuBar(frame);
+    barDirty_ = false;
+    barWasLit_ = menuLit;
+    if (tracker_.mode() == MenuTracker::PopupOpen) DrawPopup(frame, tracker_.barIndex());
+    // The copy covers the whole output, so no clear.
+    canvas_.Show(renderer_, scale_);
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent &event) {
+    bool isMain = window_ && event.windowID == SDL_GetWindowID(window_);
+    bool isModal = modal_ && modal_->window && event.windowID == SDL_GetWindowID(modal_->window);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (isModal || (isMain && !modal_)) {
+                // The open modal's close button goes to it; the owner's is
+                // disabled while a modal is open.
+                if (isMain && tracker_.Cancel()) RenderMain();
+                plat::InputEvent e;
+                e.type = plat::InputEvent::Close;
+                Queue(e);
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (isMain && renderer_) {
+                // A fresh renderer for the new size: SDL 2.26's software
+                // renderer on X11 otherwise leaves the old area unshown.
+                canvas_.Free();
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            }
+            // fall through
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (isMain) {
+                UpdateScale();
+                RenderMain();
+            }
+            if (isModal) RenderModal();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (isMain && tracker_.Cancel()) RenderMain();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace sdlplat
