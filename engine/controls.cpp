@@ -8,6 +8,27 @@ bool InRange(int value, int32_t first, int32_t end) {
     return value >= first && value < end;
 }
 
+void StepLeft(Game &game) {
+    game.pieceX -= 1;
+}
+
+void StepRight(Game &game) {
+    game.pieceX += 1;
+}
+
+void TurnOnce(Game &game) {
+    game.Turn();
+}
+
+// A refused move puts the piece back as it was and asks for no repaint.
+void TryMove(Game &game, HWND window, bool (Game::*allowed)(), void (*apply)(Game &)) {
+    game.Erase();
+    bool moves = (game.*allowed)();
+    if (moves) apply(game);
+    game.Stamp();
+    if (moves) InvalidateRect(window, NULL, FALSE);
+}
+
 }  // namespace
 
 // Every input after a reset starts play, also one that does nothing else.
@@ -17,38 +38,16 @@ void Game::StartFirstInput(HWND window) {
     KillTimer(window, TIMER_ATTRACT);
 }
 
-// A refused move puts the piece back as it was and asks for no repaint.
 void Game::ShiftLeft(HWND window) {
-    Erase();
-    if (!CanShiftLeft()) {
-        Stamp();
-        return;
-    }
-    pieceX -= 1;
-    Stamp();
-    InvalidateRect(window, NULL, FALSE);
+    TryMove(*this, window, &Game::CanShiftLeft, StepLeft);
 }
 
 void Game::ShiftRight(HWND window) {
-    Erase();
-    if (!CanShiftRight()) {
-        Stamp();
-        return;
-    }
-    pieceX += 1;
-    Stamp();
-    InvalidateRect(window, NULL, FALSE);
+    TryMove(*this, window, &Game::CanShiftRight, StepRight);
 }
 
 void Game::TurnClockwise(HWND window) {
-    Erase();
-    if (!CanTurn()) {
-        Stamp();
-        return;
-    }
-    Turn();
-    Stamp();
-    InvalidateRect(window, NULL, FALSE);
+    TryMove(*this, window, &Game::CanTurn, TurnOnce);
 }
 
 // One row at once, then timer 3 goes on every 20 ms until a release or rest.

@@ -1,6 +1,7 @@
 // The shape table, stamping the falling piece into the well and the
 // quarter-turns.
 #include "engine/game.h"
+#include "engine/piece_rules.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ const int32_t kShapeTable[PIECE_KINDS][4][2] = {
     {{1, -1}, {1, 0}, {0, 0}, {0, 1}},   // Z, upright
     {{0, -1}, {0, 0}, {0, 1}, {1, 0}},   // T, nose to the right
 };
-
-const int32_t KIND_O = 0;
-const int32_t KIND_I = 1;
 
 }  // namespace
 
@@ -46,28 +44,14 @@ void Game::Erase() {
     }
 }
 
-// Clockwise on screen (rows grow downward): (dx, dy) -> (-dy, dx). A flat I bar
-// whose first cell is (1, 0) turns about the cell below its pivot.
 void Game::Turn() {
     if (current.kind == KIND_O) return;
-    if (current.kind == KIND_I && current.cells[0].dx == 1 && current.cells[0].dy == 0) {
-        pieceY += 1;
-    }
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t dx = current.cells[i].dx;
-        int32_t dy = current.cells[i].dy;
-        current.cells[i].dx = -dy;
-        current.cells[i].dy = dx;
-    }
+    pieceY = TurnRow(current, pieceY);
+    for (int32_t i = 0; i < 4; ++i) current.cells[i] = TurnedClockwise(current.cells[i]);
 }
 
 // The preview piece has no position; the O and the I are never turned here.
 void Game::TurnNext() {
     if (next.kind == KIND_O || next.kind == KIND_I) return;
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t dx = next.cells[i].dx;
-        int32_t dy = next.cells[i].dy;
-        next.cells[i].dx = -dy;
-        next.cells[i].dy = dx;
-    }
+    for (int32_t i = 0; i < 4; ++i) next.cells[i] = TurnedClockwise(next.cells[i]);
 }

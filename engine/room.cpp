@@ -2,85 +2,56 @@
 // piece at the spawn point (made with the resting piece stamped). None of them
 // changes anything.
 #include "engine/game.h"
+#include "engine/piece_rules.h"
 
 namespace {
-
-const int32_t SPAWN_ROW = 1;
-const int32_t SPAWN_COLUMN = 4;
-const int32_t SPAWN_COLUMN_BAR = 5;
 
 bool IsFree(const int32_t *grid, int32_t x, int32_t y) {
     if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS) return false;
     return grid[CellIndex(x, y)] == CELL_EMPTY;
 }
 
-// The turn row: one below the pivot for a flat I bar whose first cell is (1, 0).
-int32_t TurnRow(const Piece &piece, int32_t pieceY) {
-    if (piece.kind == 1 && piece.cells[0].dx == 1 && piece.cells[0].dy == 0) {
-        return pieceY + 1;
+// Whether every cell of the piece, with its pivot at (x, y), is inside the well
+// and empty.
+bool HasRoom(const int32_t *grid, const Piece &piece, int32_t x, int32_t y) {
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!IsFree(grid, x + piece.cells[i].dx, y + piece.cells[i].dy)) return false;
     }
-    return pieceY;
+    return true;
+}
+
+Piece Turned(const Piece &piece, PieceCell (*turn)(PieceCell)) {
+    Piece turned = piece;
+    for (int32_t i = 0; i < 4; ++i) turned.cells[i] = turn(piece.cells[i]);
+    return turned;
 }
 
 }  // namespace
 
 bool Game::CanFall() {
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t x = pieceX + current.cells[i].dx;
-        int32_t y = pieceY + current.cells[i].dy + 1;
-        if (y > GRID_ROWS - 1 || liveGrid[CellIndex(x, y)] != CELL_EMPTY) return false;
-    }
-    return true;
+    return HasRoom(liveGrid, current, pieceX, pieceY + 1);
 }
 
 bool Game::CanShiftLeft() {
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t x = pieceX + current.cells[i].dx - 1;
-        int32_t y = pieceY + current.cells[i].dy;
-        if (x < 0 || liveGrid[CellIndex(x, y)] != CELL_EMPTY) return false;
-    }
-    return true;
+    return HasRoom(liveGrid, current, pieceX - 1, pieceY);
 }
 
 bool Game::CanShiftRight() {
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t x = pieceX + current.cells[i].dx + 1;
-        int32_t y = pieceY + current.cells[i].dy;
-        if (x > GRID_COLUMNS - 1 || liveGrid[CellIndex(x, y)] != CELL_EMPTY) return false;
-    }
-    return true;
+    return HasRoom(liveGrid, current, pieceX + 1, pieceY);
 }
 
 bool Game::CanTurn() {
-    if (current.kind == 0) return true;
-    int32_t row = TurnRow(current, pieceY);
-    for (int32_t i = 0; i < 4; ++i) {
-        if (!IsFree(liveGrid, pieceX - current.cells[i].dy, row + current.cells[i].dx)) {
-            return false;
-        }
-    }
-    return true;
+    if (current.kind == KIND_O) return true;
+    return HasRoom(liveGrid, Turned(current, TurnedClockwise), pieceX, TurnRow(current, pieceY));
 }
 
 // Only a probe of the settle rule: no counter-clockwise turn is ever made.
 bool Game::CanTurnBack() {
-    if (current.kind == 0) return true;
-    int32_t row = TurnRow(current, pieceY);
-    for (int32_t i = 0; i < 4; ++i) {
-        if (!IsFree(liveGrid, pieceX + current.cells[i].dy, row - current.cells[i].dx)) {
-            return false;
-        }
-    }
-    return true;
+    if (current.kind == KIND_O) return true;
+    return HasRoom(liveGrid, Turned(current, TurnedBack), pieceX, TurnRow(current, pieceY));
 }
 
-// Exactly the cells SpawnNext will cover; they always lie inside the well.
+// Exactly the cells SpawnNext will cover.
 bool Game::NextFits() {
-    int32_t column = next.kind == 1 ? SPAWN_COLUMN_BAR : SPAWN_COLUMN;
-    for (int32_t i = 0; i < 4; ++i) {
-        int32_t x = column + next.cells[i].dx;
-        int32_t y = SPAWN_ROW + next.cells[i].dy;
-        if (liveGrid[CellIndex(x, y)] != CELL_EMPTY) return false;
-    }
-    return true;
+    return HasRoom(liveGrid, next, SpawnColumn(next.kind), SPAWN_ROW);
 }

@@ -1,14 +1,9 @@
 // The supply of pieces: the next piece, the first piece of a game and the
 // entry of the next piece when the falling one has settled.
 #include "engine/game.h"
+#include "engine/piece_rules.h"
 
 namespace {
-
-const int32_t SPAWN_ROW = 1;
-
-int32_t SpawnColumn(int32_t kind) {
-    return kind == 1 ? 5 : 4;  // the I bar enters one column further right
-}
 
 void CopyTableCells(const int32_t (&table)[4][2], Piece &piece) {
     for (int32_t i = 0; i < 4; ++i) {
