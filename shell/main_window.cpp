@@ -39,6 +39,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+void StopTimers(HWND hwnd) {
+    KillTimer(hwnd, TIMER_GRAVITY);
+    KillTimer(hwnd, TIMER_ATTRACT);
+    KillTimer(hwnd, TIMER_FASTDROP);
+}
+
 bool OnCreate(HWND hwnd) {
     LoadScoreFile();
     for (int i = 0; i < (int)sizeof playerName; ++i) playerName[i] = 0;
@@ -53,9 +59,7 @@ bool OnCreate(HWND hwnd) {
 void OnPaint(HWND hwnd) {
     theGame->Paint(hwnd);
     if (theGame->gameOver && announceArmed) {
-        KillTimer(hwnd, TIMER_GRAVITY);
-        KillTimer(hwnd, TIMER_ATTRACT);
-        KillTimer(hwnd, TIMER_FASTDROP);
+        StopTimers(hwnd);
         // Cleared before the box opens: the paints that arrive while it is
         // open must not announce the same game again.
         announceArmed = false;
@@ -65,9 +69,7 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnDestroy(HWND hwnd) {
-    KillTimer(hwnd, TIMER_GRAVITY);
-    KillTimer(hwnd, TIMER_ATTRACT);
-    KillTimer(hwnd, TIMER_FASTDROP);
+    StopTimers(hwnd);
     if (theGame != NULL) {
         theGame->~Game();
         free(theGame);

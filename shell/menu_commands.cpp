@@ -18,9 +18,7 @@ void OnCommand(HWND hwnd, int32_t id) {
             break;
         case CMD_QUIT:
             // The window stays; the loop's end writes the settings.
-            KillTimer(hwnd, TIMER_GRAVITY);
-            KillTimer(hwnd, TIMER_ATTRACT);
-            KillTimer(hwnd, TIMER_FASTDROP);
+            StopTimers(hwnd);
             PostQuitMessage(0);
             break;
         case CMD_SCHEME_COLOUR:

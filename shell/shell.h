@@ -16,6 +16,9 @@ bool OnCreate(HWND hwnd);
 void OnPaint(HWND hwnd);
 void OnDestroy(HWND hwnd);
 
+// Kills the gravity, attract and fast-drop timers, in that order.
+void StopTimers(HWND hwnd);
+
 // The menu command handler; `id` is the command number.
 void OnCommand(HWND hwnd, int32_t id);
 
