@@ -93,6 +93,14 @@ struct SoundClip {
     uint16_t bitsPerSample = 0;
 };
 
+// How long the clip plays, in whole milliseconds rounded up; 0 for a format
+// without samples per second.
+inline uint32_t ClipDurationMs(const SoundClip &clip) {
+    uint64_t perSecond = uint64_t(clip.sampleRate) * clip.channels * (clip.bitsPerSample / 8);
+    if (perSecond == 0) return 0;
+    return static_cast<uint32_t>((uint64_t(clip.bytes) * 1000 + perSecond - 1) / perSecond);
+}
+
 class Backend {
   public:
     virtual ~Backend() = default;

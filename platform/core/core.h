@@ -190,6 +190,8 @@ Menu *FindMenu(HMENU menu);
 uint32_t Now();
 
 // Windows.
+// The control classes this layer implements itself, by name in any case.
+Builtin BuiltinClassOf(const std::string &name);
 HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, const char *text,
                           DWORD style, int x, int y, int width, int height, HWND parent, int id,
                           LPVOID param);

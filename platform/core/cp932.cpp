@@ -153,8 +153,7 @@ size_t Cp932Fit(const char *text, size_t length, size_t maxBytes) {
     // by walking from the start. A lead byte pairs with whatever follows it.
     size_t pos = 0;
     while (pos < length) {
-        size_t n =
-            IsCp932LeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < length ? 2 : 1;
+        size_t n = Cp932CharLength(text, length, pos);
         if (pos + n > maxBytes) break;
         pos += n;
     }

@@ -1,7 +1,6 @@
 // DialogBoxParamA from a classic DIALOG template: the dialog window, its
 // controls, the dialog procedure and the nested loop.
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/core.h"
 #include "platform/core/formats.h"
@@ -16,15 +15,6 @@ int UnitsToX(int units) {
 }
 int UnitsToY(int units) {
     return units * 12 / 8;
-}
-
-Builtin ControlBuiltin(const std::string &name) {
-    std::string lower;
-    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "button") return Builtin::Button;
-    if (lower == "edit") return Builtin::Edit;
-    if (lower == "static") return Builtin::Static;
-    return Builtin::None;
 }
 
 Window *DialogOf(HWND hwnd) {
@@ -93,7 +83,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     dialog->pointSize = tmpl.pointSize;
     HWND firstStop = nullptr;
     for (const DialogItemTemplate &item : tmpl.items) {
-        Builtin builtin = ControlBuiltin(item.className);
+        Builtin builtin = BuiltinClassOf(item.className);
         if (builtin == Builtin::None) {
             DestroyWindow(hwnd);
             return -1;  // a control class this layer does not know

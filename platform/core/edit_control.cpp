@@ -4,19 +4,14 @@
 #include <cstring>
 
 #include "platform/core/core.h"
+#include "platform/core/fmt_text.h"
 
 namespace plat {
 
 namespace {
 
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-// Length of the character at `pos`; a lead byte at the very end stands alone.
 size_t CharLength(const std::string &text, size_t pos) {
-    if (pos >= text.size()) return 0;
-    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    return Cp932CharLength(text.data(), text.size(), pos);
 }
 
 void Replace(Window *edit, const std::string &with) {
@@ -59,7 +54,7 @@ void EditInsertText(Window *edit, const std::string &cp932) {
             ++i;
             continue;
         }
-        if (step == 2 || !IsLeadByte(static_cast<unsigned char>(cp932[i]))) {
+        if (step == 2 || !IsCp932LeadByte(static_cast<unsigned char>(cp932[i]))) {
             clean.append(cp932, i, step);
         }
         i += step;

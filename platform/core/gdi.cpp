@@ -13,18 +13,24 @@ namespace {
 
 const COLORREF kInvalidColour = 0xFFFFFFFF;  // CLR_INVALID
 
-HBITMAP StockBitmap() {
-    // What a fresh memory DC holds: one black pixel, owned by no one.
+// A new entry of the bitmap table, under a handle no bitmap had before. Only
+// the program's own bitmaps count as live; the stock one is no one's.
+HBITMAP AddBitmap(int width, int height, std::vector<uint32_t> pixels, bool stock) {
     Core &core = State();
-    if (!core.stockBitmap) {
-        uintptr_t handle = kBitmapBase + core.nextBitmap++;
-        Bitmap &bitmap = core.bitmaps[handle];
-        bitmap.width = 1;
-        bitmap.height = 1;
-        bitmap.pixels.assign(1, 0x000000);
-        bitmap.stock = true;
-        core.stockBitmap = reinterpret_cast<HBITMAP>(handle);
-    }
+    uintptr_t handle = kBitmapBase + core.nextBitmap++;
+    Bitmap &bitmap = core.bitmaps[handle];
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.pixels = std::move(pixels);
+    bitmap.stock = stock;
+    if (!stock) ++core.liveBitmaps;
+    return reinterpret_cast<HBITMAP>(handle);
+}
+
+HBITMAP StockBitmap() {
+    // What a fresh memory DC holds: one black pixel.
+    Core &core = State();
+    if (!core.stockBitmap) core.stockBitmap = AddBitmap(1, 1, {0x000000}, true);
     return core.stockBitmap;
 }
 
@@ -163,14 +169,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name) {
     if (!DecodeDib(entry->data, entry->size, &pixels) || pixels.width <= 0 || pixels.height <= 0) {
         return nullptr;
     }
-    Core &core = State();
-    uintptr_t handle = kBitmapBase + core.nextBitmap++;
-    Bitmap &bitmap = core.bitmaps[handle];
-    bitmap.width = pixels.width;
-    bitmap.height = pixels.height;
-    bitmap.pixels = std::move(pixels.rgb);
-    ++core.liveBitmaps;
-    return reinterpret_cast<HBITMAP>(handle);
+    return AddBitmap(pixels.width, pixels.height, std::move(pixels.rgb), false);
 }
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,

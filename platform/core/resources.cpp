@@ -21,19 +21,6 @@ bool IsProgramModule(HMODULE module) {
     return module == nullptr || module == kProgramInstance;
 }
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(const std::string &a, const char *b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
 // "#123" names id 123, as Win32 reads it.
 bool ParseHashId(const char *text, uint16_t *id) {
     if (text[0] != '#' || text[1] == '\0') return false;

@@ -36,12 +36,6 @@ size_t ImageLimit(const uint8_t *image) {
     return kLooseImageLimit;
 }
 
-uint32_t DurationMs(const SoundClip &clip) {
-    uint64_t perSecond = uint64_t(clip.sampleRate) * clip.channels * (clip.bitsPerSample / 8);
-    if (perSecond == 0) return 0;
-    return static_cast<uint32_t>((uint64_t(clip.bytes) * 1000 + perSecond - 1) / perSecond);
-}
-
 bool StillPlaying() {
     Playing &playing = Current();
     if (!playing.active) return false;
@@ -96,7 +90,7 @@ BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags) {
     bool wait = !(flags & SND_ASYNC) && !loop;
     playing.loop = loop;
     playing.active = true;
-    playing.ends = Now() + DurationMs(clip);
+    playing.ends = Now() + ClipDurationMs(clip);
     if (Backend *backend = CurrentBackend()) backend->PlaySound(clip, loop, wait);
     return TRUE;
 }

@@ -47,15 +47,7 @@ bool ClassName(const SzOrOrd &cls, std::string *out) {
     }
     std::string name = Utf16ToCp932(cls.text);
     for (const char *known : kClassNames) {
-        std::string k = known;
-        bool same = k.size() == name.size();
-        for (size_t i = 0; same && i < k.size(); ++i) {
-            char a = k[i], b = name[i];
-            if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-            if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-            same = a == b;
-        }
-        if (same) {
+        if (EqualNoCase(known, name)) {
             *out = known;
             return true;
         }

@@ -1,21 +1,15 @@
 // Window classes and windows: creation, showing, destruction, the default
 // window procedure and message sending.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/core/core.h"
+#include "platform/core/fmt_text.h"
 #include "platform/core/formats.h"
 
 namespace plat {
 
 namespace {
-
-std::string Lower(const char *text) {
-    std::string out(text ? text : "");
-    for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string ResourceKey(LPCSTR name) {
     if (!name) return std::string();
@@ -31,13 +25,6 @@ LPCSTR ResourceName(const std::string &key, std::string *storage) {
     }
     *storage = key;
     return storage->c_str();
-}
-
-Builtin BuiltinOf(const std::string &lowerName) {
-    if (lowerName == "button") return Builtin::Button;
-    if (lowerName == "static") return Builtin::Static;
-    if (lowerName == "edit") return Builtin::Edit;
-    return Builtin::None;
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -92,6 +79,14 @@ void AnnounceMainWindow(Window *w, const WindowClass *cls) {
 
 }  // namespace
 
+Builtin BuiltinClassOf(const std::string &name) {
+    std::string lower = AsciiLower(name);
+    if (lower == "button") return Builtin::Button;
+    if (lower == "static") return Builtin::Static;
+    if (lower == "edit") return Builtin::Edit;
+    return Builtin::None;
+}
+
 uint32_t BrushColour(HBRUSH brush, bool *valid) {
     // Only system-colour brushes (COLOR_* + 1) exist in this layer.
     uintptr_t value = reinterpret_cast<uintptr_t>(brush);
@@ -135,7 +130,7 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
 
     const WindowClass *cls = nullptr;
     if (builtin == Builtin::None) {
-        auto it = core.classes.find(Lower(className));
+        auto it = core.classes.find(AsciiLower(className));
         if (it == core.classes.end()) return nullptr;
         cls = &it->second;
         if (!proc) w->proc = cls->proc;
@@ -205,8 +200,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *wc) {
         return 0;
     }
     Core &core = State();
-    std::string key = Lower(wc->lpszClassName);
-    if (key.empty() || core.classes.count(key) || BuiltinOf(key) != Builtin::None) return 0;
+    std::string key = AsciiLower(wc->lpszClassName);
+    if (key.empty() || core.classes.count(key) || BuiltinClassOf(key) != Builtin::None) return 0;
     WindowClass cls;
     cls.name = wc->lpszClassName;
     cls.style = wc->style;
@@ -227,8 +222,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD
                             HINSTANCE instance, LPVOID param) {
     (void)instance;
     if (!className || IS_INTRESOURCE(className)) return nullptr;
-    std::string key = Lower(className);
-    Builtin builtin = BuiltinOf(key);
+    std::string key = AsciiLower(className);
+    Builtin builtin = BuiltinClassOf(key);
     int id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<uintptr_t>(menu)) : 0;
     HWND hwnd = CreateWindowInternal(className, builtin, nullptr, title, style, x, y, width, height,
                                      parent, id, param);

@@ -5,13 +5,6 @@
 
 namespace sdlplat {
 
-uint32_t ClipMs(const plat::SoundClip &clip) {
-    uint32_t frameBytes = clip.channels * ((clip.bitsPerSample + 7) / 8);
-    if (frameBytes == 0 || clip.sampleRate == 0) return 0;
-    uint64_t frames = clip.bytes / frameBytes;
-    return static_cast<uint32_t>((frames * 1000 + clip.sampleRate - 1) / clip.sampleRate);
-}
-
 Speaker::~Speaker() {
     if (device_) SDL_CloseAudioDevice(device_);
     if (drained_) SDL_DestroySemaphore(drained_);
@@ -131,7 +124,7 @@ void Speaker::Fill(Uint8 *stream, int len) {
 
 void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
     if (!device_) {
-        if (wait) SDL_Delay(ClipMs(clip));
+        if (wait) SDL_Delay(plat::ClipDurationMs(clip));
         return;
     }
     const Converted *c = Convert(clip, loop);
@@ -144,7 +137,7 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
     }
     SDL_UnlockAudioDevice(device_);
     if (!c) {
-        if (wait) SDL_Delay(ClipMs(clip));
+        if (wait) SDL_Delay(plat::ClipDurationMs(clip));
         return;
     }
     if (paused_) {
@@ -156,7 +149,7 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
         // buffer later it has been heard.
         uint32_t bufferMs =
             have_.freq > 0 ? (have_.samples * 1000u + have_.freq - 1) / have_.freq : 0;
-        SDL_SemWaitTimeout(drained_, ClipMs(clip) + 4 * bufferMs + 500);
+        SDL_SemWaitTimeout(drained_, plat::ClipDurationMs(clip) + 4 * bufferMs + 500);
         SDL_Delay(bufferMs);
     }
 }

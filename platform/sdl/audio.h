@@ -58,9 +58,6 @@ class Speaker {
     bool paused_ = true;
 };
 
-// Milliseconds that `clip` lasts.
-uint32_t ClipMs(const plat::SoundClip &clip);
-
 }  // namespace sdlplat
 
 #endif

@@ -276,6 +276,25 @@ MenuResult MenuTracker::MouseUp(int x, int y) {
     return r;
 }
 
+// F10, or Alt pressed and released alone, enters the bar or leaves the menu.
+void MenuTracker::ToggleBarFocus() {
+    if (mode_ == Idle && layout_->BarCount() > 0) {
+        mode_ = BarFocus;
+        bar_ = 0;
+        item_ = -1;
+    } else {
+        Cancel();
+    }
+}
+
+// Opens the popup whose title has the letter underlined, if one has.
+bool MenuTracker::OpenByMnemonic(char letter) {
+    int b = MnemonicBar(letter);
+    if (b < 0) return false;
+    Open(b, true);
+    return true;
+}
+
 MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
     MenuResult r;
     if (vk == VK_MENU) {
@@ -292,13 +311,7 @@ MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
     }
     if (vk == VK_F10) {
         r.consumed = r.changed = true;
-        if (mode_ == Idle && layout_->BarCount() > 0) {
-            mode_ = BarFocus;
-            bar_ = 0;
-            item_ = -1;
-        } else {
-            Cancel();
-        }
+        ToggleBarFocus();
         return r;
     }
     char letter = MnemonicOfKey(vk);
@@ -306,11 +319,7 @@ MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
         case Idle: {
             if (!alt) return r;  // an ordinary key: the window's
             r.consumed = true;   // Alt+key never reaches the window
-            int b = MnemonicBar(letter);
-            if (b >= 0) {
-                Open(b, true);
-                r.changed = true;
-            }
+            r.changed = OpenByMnemonic(letter);
             return r;
         }
         case BarFocus: {
@@ -326,11 +335,7 @@ MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
                 Cancel();
                 r.changed = true;
             } else {
-                int b = MnemonicBar(letter);
-                if (b >= 0) {
-                    Open(b, true);
-                    r.changed = true;
-                }
+                r.changed = OpenByMnemonic(letter);
             }
             return r;
         }
@@ -366,15 +371,8 @@ MenuResult MenuTracker::KeyUp(UINT vk, bool alt) {
     if (vk == VK_MENU) {
         r.consumed = true;
         if (altAlone_) {
-            // Alt pressed and released alone enters the bar, or leaves the menu.
             altAlone_ = false;
-            if (mode_ == Idle && layout_->BarCount() > 0) {
-                mode_ = BarFocus;
-                bar_ = 0;
-                item_ = -1;
-            } else {
-                Cancel();
-            }
+            ToggleBarFocus();
             r.changed = true;
         }
         return r;

@@ -110,6 +110,8 @@ class MenuTracker {
     int Step(int popup, int from, int direction) const;
     int MnemonicBar(char letter) const;
     int MnemonicItem(int popup, char letter) const;
+    void ToggleBarFocus();
+    bool OpenByMnemonic(char letter);
     MenuResult Choose(int popup, int item);
 
     const MenuLayout *layout_;

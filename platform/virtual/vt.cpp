@@ -217,9 +217,7 @@ class VirtualBackend : public plat::Backend {
     void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override {
         (void)loop;
         if (!wait) return;
-        uint64_t perSecond = uint64_t(clip.sampleRate) * clip.channels * (clip.bitsPerSample / 8);
-        if (perSecond == 0) return;
-        clock += static_cast<uint32_t>((uint64_t(clip.bytes) * 1000 + perSecond - 1) / perSecond);
+        clock += plat::ClipDurationMs(clip);
         DeliverDue();
     }
 
