@@ -38,22 +38,23 @@ TEST(Cp932Table, IsWhatTheGeneratorWritesNow) {
     rmdir(dir);
 }
 
+// One iconv converter for the life of the test program.
+class Converter {
+  public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter() { iconv_close(cd_); }
+    iconv_t get() const { return cd_; }
+
+  private:
+    iconv_t cd_;
+};
+
 // Converts with iconv the way the program did before it had a table of its
 // own: on a sequence iconv refuses, `skip` says how many bytes to drop and
 // `replacement` is written instead; a sequence cut off at the end is one
 // replacement.
-std::string Iconv(const char *to, const char *from, const std::string &text,
-                  const char *replacement,
+std::string Iconv(iconv_t cd, const std::string &text, const char *replacement,
                   const std::function<size_t(const char *, size_t)> &skip) {
-    static std::vector<std::pair<std::string, iconv_t>> open;
-    iconv_t cd = reinterpret_cast<iconv_t>(-1);
-    for (const auto &o : open) {
-        if (o.first == std::string(to) + "<" + from) cd = o.second;
-    }
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        cd = iconv_open(to, from);
-        open.push_back({std::string(to) + "<" + from, cd});
-    }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     char *in = const_cast<char *>(text.data());
@@ -83,14 +84,16 @@ bool IsTrail(unsigned char b) {
 }
 
 std::string IconvCp932ToUtf8(const std::string &text) {
-    return Iconv("UTF-8", "CP932", text, "\xEF\xBF\xBD", [](const char *p, size_t left) {
+    static const Converter fromCp932("UTF-8", "CP932");
+    return Iconv(fromCp932.get(), text, "\xEF\xBF\xBD", [](const char *p, size_t left) {
         const unsigned char b = static_cast<unsigned char>(p[0]);
         return IsLead(b) && left >= 2 && IsTrail(static_cast<unsigned char>(p[1])) ? 2u : 1u;
     });
 }
 
 std::string IconvUtf8ToCp932(const std::string &text) {
-    return Iconv("CP932", "UTF-8", text, "?", [](const char *p, size_t left) {
+    static const Converter toCp932("CP932", "UTF-8");
+    return Iconv(toCp932.get(), text, "?", [](const char *p, size_t left) {
         const unsigned char b = static_cast<unsigned char>(p[0]);
         const size_t n = b >= 0xC2 && b <= 0xDF   ? 2
                          : b >= 0xE0 && b <= 0xEF ? 3
