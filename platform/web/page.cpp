@@ -1,0 +1,180 @@
+#include "platform/web/page.h"
+
+#include <cstdlib>
+#include <emscripten.h>
+
+namespace webplat {
+
+namespace {
+
+// clang-format off
+EM_JS(void, js_resize, (int w, int h), { Module.tumbravu.resize(w, h); });
+EM_JS(void, js_fill, (int x, int y, int w, int h, unsigned rgb), {
+    Module.tumbravu.fill(x, y, w, h, rgb);
+});
+EM_JS(void, js_text, (int x, int y, const char *text, unsigned rgb), {
+    Module.tumbravu.text(x, y, UTF8ToString(text), rgb);
+});
+EM_JS(void, js_clip, (int x, int y, int w, int h), { Module.tumbravu.clip(x, y, w, h); });
+EM_JS(void, js_unclip, (), { Module.tumbravu.unclip(); });
+EM_JS(void, js_pixels, (const uint32_t *p, int w, int h, int x, int y), {
+    Module.tumbravu.pixels(p, w, h, x, y);
+});
+EM_JS(void, js_show, (), { Module.tumbravu.show(); });
+EM_JS(int, js_measure, (const char *text), {
+    return Module.tumbravu.measure(UTF8ToString(text));
+});
+EM_JS(int, js_font_height, (), { return Module.tumbravu.fontHeight(); });
+EM_JS(int, js_font_ascent, (), { return Module.tumbravu.fontAscent(); });
+EM_JS(void, js_set_title, (const char *text), { Module.tumbravu.setTitle(UTF8ToString(text)); });
+EM_JS(void, js_name_field, (int x, int y, int w, int h), {
+    Module.tumbravu.nameField(x, y, w, h);
+});
+
+// The next event into `fields` (type, vk, repeat, alt, x, y); its text, if
+// any, is kept for js_event_text.
+EM_JS(void, js_take, (int *fields), {
+    var e = Module.tumbravu.take();
+    Module.tumbravuText = e && e.text ? e.text : "";
+    HEAP32[fields >> 2] = e ? e.type : -1;
+    HEAP32[(fields >> 2) + 1] = e && e.vk ? e.vk : 0;
+    HEAP32[(fields >> 2) + 2] = e && e.repeat ? 1 : 0;
+    HEAP32[(fields >> 2) + 3] = e && e.alt ? 1 : 0;
+    HEAP32[(fields >> 2) + 4] = e && e.x ? e.x : 0;
+    HEAP32[(fields >> 2) + 5] = e && e.y ? e.y : 0;
+});
+EM_JS(int, js_event_text_bytes, (), { return lengthBytesUTF8(Module.tumbravuText); });
+EM_JS(void, js_event_text, (char *out, int size), {
+    stringToUTF8(Module.tumbravuText, out, size);
+});
+EM_ASYNC_JS(void, js_wait_for_input, (int ms), { await Module.tumbravu.waitForInput(ms); });
+EM_JS(int, js_leaving, (), { return Module.tumbravu.leaving() ? 1 : 0; });
+
+EM_JS(void, js_play_loop, (const uint8_t *p, unsigned bytes, unsigned rate, int channels, int bits), {
+    Module.tumbravu.playLoop({ptr: p, bytes: bytes, rate: rate, channels: channels, bits: bits});
+});
+EM_ASYNC_JS(void, js_play_once, (const uint8_t *p, unsigned bytes, unsigned rate, int channels, int bits), {
+    await Module.tumbravu.playOnce({ptr: p, bytes: bytes, rate: rate, channels: channels, bits: bits});
+});
+EM_JS(void, js_stop_sound, (), { Module.tumbravu.stopSound(); });
+EM_JS(void, js_set_idle, (int idle), { Module.tumbravu.setIdle(!!idle); });
+
+EM_ASYNC_JS(int, js_mount_storage, (const char *dir), {
+    return (await Module.tumbravu.mountStorage(UTF8ToString(dir))) ? 1 : 0;
+});
+EM_ASYNC_JS(void, js_sync_storage, (), { await Module.tumbravu.syncStorage(); });
+EM_JS(void, js_persist_now, (), { Module.tumbravu.persistNow(); });
+EM_ASYNC_JS(void, js_sleep, (unsigned ms), { await Module.tumbravu.sleep(ms); });
+EM_JS(void, js_ended, (int code), { Module.tumbravu.ended(code); });
+// clang-format on
+
+// A clip the page can play: PCM of 8 or 16 bits, one or two channels.
+bool Playable(const plat::SoundClip &clip) {
+    return clip.samples && clip.bytes > 0 && clip.sampleRate > 0 &&
+           (clip.channels == 1 || clip.channels == 2) &&
+           (clip.bitsPerSample == 8 || clip.bitsPerSample == 16);
+}
+
+}  // namespace
+
+void PageResize(int width, int height) {
+    js_resize(width, height);
+}
+void PageFill(int x, int y, int w, int h, uint32_t rgb) {
+    if (w > 0 && h > 0) js_fill(x, y, w, h, rgb);
+}
+void PageText(int x, int y, const std::string &utf8, uint32_t rgb) {
+    if (!utf8.empty()) js_text(x, y, utf8.c_str(), rgb);
+}
+void PageClip(int x, int y, int w, int h) {
+    js_clip(x, y, w, h);
+}
+void PageUnclip() {
+    js_unclip();
+}
+void PagePixels(const uint32_t *pixels, int w, int h, int x, int y) {
+    if (pixels && w > 0 && h > 0) js_pixels(pixels, w, h, x, y);
+}
+void PageShow() {
+    js_show();
+}
+int PageMeasure(const std::string &utf8) {
+    return utf8.empty() ? 0 : js_measure(utf8.c_str());
+}
+int PageFontHeight() {
+    return js_font_height();
+}
+int PageFontAscent() {
+    return js_font_ascent();
+}
+void PageSetTitle(const std::string &utf8) {
+    js_set_title(utf8.c_str());
+}
+void PageNameField(int x, int y, int w, int h) {
+    js_name_field(x, y, w, h);
+}
+
+PageEvent PageTake() {
+    int fields[6] = {-1, 0, 0, 0, 0, 0};
+    js_take(fields);
+    PageEvent e;
+    e.type = static_cast<PageEvent::Type>(fields[0]);
+    e.vk = static_cast<unsigned>(fields[1]);
+    e.repeat = fields[2] != 0;
+    e.alt = fields[3] != 0;
+    e.x = fields[4];
+    e.y = fields[5];
+    int bytes = js_event_text_bytes();
+    if (bytes > 0) {
+        e.text.resize(static_cast<size_t>(bytes) + 1);
+        js_event_text(&e.text[0], bytes + 1);
+        e.text.resize(static_cast<size_t>(bytes));
+    }
+    return e;
+}
+
+void PageWaitForInput(int ms) {
+    js_wait_for_input(ms);
+}
+bool PageLeaving() {
+    return js_leaving() != 0;
+}
+
+void PageSleep(uint32_t ms) {
+    if (!PageLeaving()) js_sleep(ms);
+}
+
+void PagePlayLoop(const plat::SoundClip &clip) {
+    if (!Playable(clip)) return;
+    js_play_loop(clip.samples, clip.bytes, clip.sampleRate, clip.channels, clip.bitsPerSample);
+}
+void PagePlayOnce(const plat::SoundClip &clip) {
+    if (!Playable(clip) || PageLeaving()) return;
+    js_play_once(clip.samples, clip.bytes, clip.sampleRate, clip.channels, clip.bitsPerSample);
+}
+void PageStopSound() {
+    js_stop_sound();
+}
+void PageSetIdle(bool idle) {
+    js_set_idle(idle ? 1 : 0);
+}
+
+bool PageMountStorage(const std::string &dir) {
+    return js_mount_storage(dir.c_str()) != 0;
+}
+void PageSyncStorage() {
+    // Leaving, nothing asynchronous would finish: one committed write.
+    if (PageLeaving())
+        js_persist_now();
+    else
+        js_sync_storage();
+}
+void PageEnded(int code) {
+    js_ended(code);
+}
+
+double PageNowMs() {
+    return emscripten_get_now();
+}
+
+}  // namespace webplat

@@ -1,0 +1,106 @@
+// The browser's backend: the main window drawn into the page's canvas with
+// its frame, caption and menu bar, message boxes and dialogs drawn over it,
+// input from the page, sound through Web Audio and time from the browser.
+#ifndef TUMBRAVU_PLATFORM_WEB_WEB_BACKEND_H
+#define TUMBRAVU_PLATFORM_WEB_WEB_BACKEND_H
+
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/sdl/menu_logic.h"
+#include "platform/sdl/modal_logic.h"
+#include "platform/web/page.h"
+
+namespace webplat {
+
+class WebBackend : public plat::Backend {
+  public:
+    WebBackend();
+
+    uint32_t NowMs() override;
+    int64_t UnixSeconds() override;
+    void Wait(uint32_t deadline) override;
+    void Sleep(uint32_t ms) override;
+
+    void WindowCreated(const plat::WindowInfo &info) override;
+    void WindowDestroyed() override;
+    void Present(const plat::Surface &client) override;
+    void MenuChanged(const std::vector<plat::MenuNode> &bar) override;
+
+    void ModalOpened(const plat::ModalView &view) override;
+    void ModalChanged(const plat::ModalView &view) override;
+    void ModalClosed() override;
+
+    void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override;
+    void StopSound() override;
+
+    void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
+                 const std::string &caption) override;
+
+    // Brings what the program wrote to the page's storage, if it wrote.
+    void SyncWrites();
+
+  private:
+    struct Modal {
+        plat::ModalView view;
+        std::vector<plat::ModalControl> controls;  // as drawn (a box gets its OK here)
+        sdlplat::BoxLayout box;
+        int width = 0, height = 0;  // client area
+        int x = 0, y = 0;           // client area's top left on the canvas
+        int pressed = -1;           // control index held down by the mouse
+        bool pressedInside = false;
+        std::string composition;
+        int compositionCursor = 0;
+        int editScroll = 0;
+        bool caretOn = true;
+        uint32_t nextBlink = 0;
+    };
+
+    void Queue(const plat::InputEvent &event);
+    void Drain();
+    void Handle(const PageEvent &event);
+    void HandleKey(const PageEvent &event);
+    void HandleMainMouse(const PageEvent &event);
+    void HandleModalMouse(const PageEvent &event);
+    void QueueMenuResult(const sdlplat::MenuResult &r);
+
+    void RelayoutMenu();
+    int BarHeight() const;
+    int WindowWidth() const;
+    int WindowHeight() const;
+    int ClientTop() const;  // the client area's top on the canvas
+
+    void Render();
+    void DrawWindowFrame(const sdlplat::Rect &outer, const std::string &caption, bool active);
+    void DrawMenuBar();
+    void DrawPopup(int popup);
+    void DrawLabel(int x, int y, const sdlplat::Label &label, uint32_t rgb);
+
+    void BuildModal(const plat::ModalView &view);
+    void PlaceModal();
+    void DrawModal();
+    void DrawButton(const plat::ModalControl &c, bool pushed);
+    void DrawEdit(const plat::ModalControl &c);
+    void DrawStatic(const plat::ModalControl &c);
+    const plat::ModalControl *FocusedEdit() const;
+    void UpdateNameField();
+
+    plat::WindowInfo info_;
+    bool created_ = false;
+    std::vector<uint32_t> client_;
+    int clientW_ = 0, clientH_ = 0;
+    std::vector<uint32_t> icon_;  // the caption's 16 x 16 icon on the caption colour
+
+    std::vector<plat::MenuNode> bar_;
+    sdlplat::MenuLayout layout_;
+    sdlplat::MenuTracker tracker_;
+
+    Modal *modal_ = nullptr;
+    bool queued_ = false;
+    bool written_ = false;  // the program wrote a file since the last sync
+};
+
+}  // namespace webplat
+
+#endif
