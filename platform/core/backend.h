@@ -21,7 +21,7 @@ struct InputEvent {
         KeyUp,        // vk
         MouseDown,    // x, y in client coordinates of the main window (left button)
         MouseUp,      // x, y
-        Command,      // id: a menu choice of the main window
+        Command,      // id: a menu choice of the main window, made while no modal was open
         Close,        // the main window's close button (or the open modal's)
         Text,         // text: UTF-8 typed into the focused edit control of a dialog
         ModalButton,  // id: a button of the open box (IDOK) or dialog pressed

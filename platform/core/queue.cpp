@@ -22,13 +22,17 @@ uint32_t Earlier(uint32_t a, uint32_t b, uint32_t now) {
     return static_cast<int32_t>(a - now) <= static_cast<int32_t>(b - now) ? a : b;
 }
 
-// Turns a user's input into a message of the main window. Input for an open
-// modal is handled by it; the message is then WM_NULL.
+// Turns a user's input into a message of the main window. Other input for an
+// open modal is handled by it; the message is then WM_NULL.
 bool RouteInput(const InputEvent &event, MSG *msg) {
     Core &core = State();
     *msg = MSG{};
     msg->time = Now();
-    if (Modal *modal = CurrentModal()) {
+    // A menu choice was made on the main window's bar before any modal
+    // opened (backends offer none while one is open): it stays the main
+    // window's, as a command waiting in its queue would.
+    Modal *modal = CurrentModal();
+    if (modal && event.type != InputEvent::Command) {
         HandleModalInput(modal, event);
         msg->message = WM_NULL;
         return true;

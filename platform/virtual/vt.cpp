@@ -86,11 +86,17 @@ class VirtualBackend : public plat::Backend {
         script.insert(pos, entry);
     }
 
-    // Hands every input whose time has come to the core.
+    // Hands every input whose time has come to the core. A menu choice that
+    // comes due while a box or dialog is open is refused, as the disabled
+    // main window refuses its menu; one that comes due while the program is
+    // busy waits in the queue for the next read of input, with the keys.
     bool DeliverDue() {
         bool any = false;
         while (!script.empty() && !Before(clock, script.front().at)) {
-            plat::QueueInput(script.front().event);
+            const plat::InputEvent &event = script.front().event;
+            if (event.type != plat::InputEvent::Command || modalDepth == 0) {
+                plat::QueueInput(event);
+            }
             script.erase(script.begin());
             any = true;
         }
