@@ -4,6 +4,7 @@
 #include "platform/sdl/classic_look.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_window.h"
 
 namespace sdlplat {
 
@@ -72,11 +73,18 @@ void SdlBackend::ModalOpened(const plat::ModalView &view) {
             y = wy + (BarHeight() + view.y) * dpiScale_;
         }
     }
-    m.window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, m.width * dpiScale_,
-                                m.height * dpiScale_, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    // As Windows makes a dialog: owned by the main window, fixed in size,
+    // not in the taskbar; shown once the window manager can know all that.
+    m.window =
+        SDL_CreateWindow(view.captionUtf8.c_str(), x, y, m.width * dpiScale_, m.height * dpiScale_,
+                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
     if (m.window) {
         if (window_) SDL_SetWindowModalFor(m.window, window_);
+        MarkAsDialog(m.window);
+        SetLegacyTitle(m.window, view.captionUtf8);
+        SetProgramIcon(m.window);
         m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+        SDL_ShowWindow(m.window);
         SDL_RaiseWindow(m.window);
         SDL_SetWindowInputFocus(m.window);
     }
@@ -95,7 +103,10 @@ void SdlBackend::ModalChanged(const plat::ModalView &view) {
     BuildModal(view);
     if (modal_->window && (oldW != modal_->width || oldH != modal_->height))
         SDL_SetWindowSize(modal_->window, modal_->width * dpiScale_, modal_->height * dpiScale_);
-    if (modal_->window) SDL_SetWindowTitle(modal_->window, view.captionUtf8.c_str());
+    if (modal_->window) {
+        SDL_SetWindowTitle(modal_->window, view.captionUtf8.c_str());
+        SetLegacyTitle(modal_->window, view.captionUtf8);
+    }
     modal_->caretOn = true;
     modal_->nextBlink = NowMs() + kCaretBlinkMs;
     RenderModal();

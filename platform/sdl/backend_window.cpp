@@ -7,6 +7,7 @@
 #include "platform/sdl/classic_look.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_window.h"
 
 namespace sdlplat {
 
@@ -41,16 +42,19 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     if (!window_) return;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
 
-    // The icon the window's class registered, as the core decoded it.
-    if (!info.iconPixels.empty() && info.iconSize > 0) {
-        SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t *>(info.iconPixels.data()), info.iconSize, info.iconSize, 32,
-            info.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (s) {
-            SDL_SetWindowIcon(window_, s);
-            SDL_FreeSurface(s);
-        }
-    }
+    SetLegacyTitle(window_, info.titleUtf8);
+    SetProgramIcon(window_);
+}
+
+void SdlBackend::SetProgramIcon(SDL_Window *window) {
+    // The icon the main window's class registered, as the core decoded it.
+    if (info_.iconPixels.empty() || info_.iconSize <= 0) return;
+    SDL_Surface *s =
+        SDL_CreateRGBSurfaceWithFormatFrom(info_.iconPixels.data(), info_.iconSize, info_.iconSize,
+                                           32, info_.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
 }
 
 void SdlBackend::WindowDestroyed() {

@@ -86,6 +86,7 @@ class SdlBackend : public plat::Backend {
     void ResizeForContent();
     void UpdateScale();
     void RenderMain();
+    void SetProgramIcon(SDL_Window *window);
 
     // backend_menu_bar.cpp
     void DrawMenuBar(SDL_Surface *s);

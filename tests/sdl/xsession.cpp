@@ -158,6 +158,10 @@ Session::~Session() {
         kill(app_, SIGKILL);
         waitpid(app_, nullptr, 0);
     }
+    if (windowManager_ > 0) {
+        kill(windowManager_, SIGTERM);
+        if (WaitPid(windowManager_, 3000) < 0) kill(windowManager_, SIGKILL);
+    }
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         if (WaitPid(xvfb_, 3000) < 0) kill(xvfb_, SIGKILL);
@@ -167,6 +171,30 @@ Session::~Session() {
         if (std::system(rm.c_str()) != 0) {
         }
     }
+}
+
+bool Session::StartWindowManager() {
+    if (!ok()) return false;
+    windowManager_ = Spawn({"openbox", "--sm-disable"},
+                           Environment({"DISPLAY=" + display(), "HOME=" + dir_}), -1);
+    if (windowManager_ <= 0) return false;
+    long long end = NowMs() + 10000;
+    while (NowMs() < end) {
+        if (Property("root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+            return true;
+        SleepMs(50);
+    }
+    return false;
+}
+
+std::string Session::Property(const std::string &window, const std::string &name) {
+    std::vector<std::string> argv = {"xprop"};
+    if (window == "root")
+        argv.push_back("-root");
+    else
+        argv.insert(argv.end(), {"-id", window});
+    argv.push_back(name);
+    return Run(argv, 5000, nullptr, {"DISPLAY=" + display(), "LC_ALL=C.UTF-8"});
 }
 
 bool Session::Start(const std::string &program) {

@@ -39,6 +39,11 @@ class Session {
     std::string tracePath() const { return dir_ + "/trace"; }
     std::string dir() const { return dir_; }
 
+    // Starts openbox and waits until it manages the screen.
+    bool StartWindowManager();
+    // xprop's line for one property of a window, decoded as UTF-8 text.
+    std::string Property(const std::string &window, const std::string &name);
+
     // Starts the program; false when it shows no window within the time.
     bool Start(const std::string &program);
     pid_t pid() const { return app_; }
@@ -74,6 +79,7 @@ class Session {
     int display_ = -1;
     pid_t xvfb_ = -1;
     pid_t app_ = -1;
+    pid_t windowManager_ = -1;
     std::string dir_;
     std::string main_;
     long long startNs_ = 0;

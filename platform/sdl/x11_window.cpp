@@ -1,0 +1,69 @@
+#include "platform/sdl/x11_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace sdlplat {
+
+namespace {
+
+bool X11Handles(SDL_Window *window, Display **display, Window *xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return *display != nullptr;
+}
+
+// The Motif hints, as window managers still read them.
+struct MotifHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+const unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
+const unsigned long kFunctionMove = 4, kFunctionClose = 32;
+const unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
+
+}  // namespace
+
+void MarkAsDialog(SDL_Window *window) {
+    Display *display = nullptr;
+    Window w = 0;
+    if (!X11Handles(window, &display, &w)) return;
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, w, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&dialog), 1);
+    // SDL has written the states its flags ask for (not in the taskbar);
+    // modal joins them.
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, w, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char *>(&modal), 1);
+    MotifHints hints = {kMotifFunctions | kMotifDecorations, kFunctionMove | kFunctionClose,
+                        kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, w, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&hints), 5);
+    XFlush(display);
+}
+
+void SetLegacyTitle(SDL_Window *window, const std::string &utf8) {
+    Display *display = nullptr;
+    Window w = 0;
+    if (!X11Handles(window, &display, &w)) return;
+    char *list[] = {const_cast<char *>(utf8.c_str())};
+    XTextProperty text;
+    if (Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &text) < Success) return;
+    XSetWMName(display, w, &text);
+    XSetWMIconName(display, w, &text);
+    XFree(text.value);
+    XFlush(display);
+}
+
+}  // namespace sdlplat
