@@ -1,9 +1,11 @@
 // The cost of one paint of the play branch (panel, preview, well) on the
 // virtual backend, beside one copy of the whole client area in the same run.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/game.h"
 #include "platform/virtual/vt.h"
@@ -35,47 +37,78 @@ void WholeCopyPaint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// The measured step alone, not inlined, so that callgrind can count its
+// instructions apart from the setup (count_paint.sh).
+__attribute__((noinline)) void MeasuredPaint() {
+    screentest::PaintNow(window);
+}
+
 void BM_PlayPaint(benchmark::State &state) {
     StartPlay();
-    for (auto _ : state) screentest::PaintNow(window);
+    for (auto _ : state) MeasuredPaint();
     screentest::StopProbe(window);
 }
-BENCHMARK(BM_PlayPaint);
 
 void BM_WholeClientCopy(benchmark::State &state) {
     StartPlay();
     screentest::paintInstead = WholeCopyPaint;
-    for (auto _ : state) screentest::PaintNow(window);
+    for (auto _ : state) MeasuredPaint();
     screentest::paintInstead = nullptr;
     screentest::StopProbe(window);
 }
-BENCHMARK(BM_WholeClientCopy);
 
-// Prints the usual table, then the ratio of the two figures.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Pairs of a paint and a copy, one right after the other, so that the two
+// figures of a pair saw the same load on the machine.
+const int kPairs = 50;
+
+// Keeps the time per iteration of every run, by name, in the order run.
+class PairReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
     }
-    std::map<std::string, double> perIteration;
+    std::map<std::string, std::vector<double>> times;
 };
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto paint = reporter.perIteration.find("BM_PlayPaint");
-    auto copy = reporter.perIteration.find("BM_WholeClientCopy");
-    if (paint != reporter.perIteration.end() && copy != reporter.perIteration.end() &&
-        copy->second > 0) {
-        std::printf("play paint / whole-area copy: %.2f\n", paint->second / copy->second);
+    for (int i = 0; i < kPairs; ++i) {
+        benchmark::RegisterBenchmark("BM_PlayPaint", BM_PlayPaint);
+        benchmark::RegisterBenchmark("BM_WholeClientCopy", BM_WholeClientCopy);
     }
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const std::vector<double> &paints = reporter.times["BM_PlayPaint"];
+    const std::vector<double> &copies = reporter.times["BM_WholeClientCopy"];
+    std::vector<double> ratios;
+    for (size_t i = 0; i < paints.size() && i < copies.size(); ++i)
+        if (copies[i] > 0) ratios.push_back(paints[i] / copies[i]);
+    if (ratios.empty()) {
+        std::fprintf(stderr, "no pair of paint and copy figures to compare\n");
+        return 1;
+    }
+    Spread p = SpreadOf(paints), c = SpreadOf(copies), r = SpreadOf(ratios);
+    std::printf("play paint, ns: min %.0f, median %.0f, max %.0f\n", p.min, p.median, p.max);
+    std::printf("whole-area copy, ns: min %.0f, median %.0f, max %.0f\n", c.min, c.median, c.max);
+    std::printf("play paint / whole-area copy over %zu pairs: min %.2f, median %.2f, max %.2f\n",
+                ratios.size(), r.min, r.median, r.max);
     return 0;
 }
