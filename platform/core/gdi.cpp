@@ -63,32 +63,94 @@ bool LookUpTarget(HDC dc, Target *out) {
 }
 
 // A paint makes hundreds of copies between the same two DCs: remember the
-// last targets until anything about DCs, bitmaps or surfaces changes.
+// last pair's targets until anything about DCs, bitmaps or surfaces changes.
 uint64_t gGdiGeneration = 1;
 
-struct RememberedTarget {
-    HDC dc = nullptr;
+struct RememberedPair {
+    HDC dest = nullptr;
+    HDC source = nullptr;
     uint64_t generation = 0;
-    Target target;
+    Target to;
+    Target from;
 };
 
-RememberedTarget gRemembered[2];
-int gNextRemembered = 0;
+RememberedPair gLastPair;
 
-bool TargetOf(HDC dc, Target *out) {
-    for (const RememberedTarget &r : gRemembered) {
-        if (r.dc == dc && r.generation == gGdiGeneration) {
-            *out = r.target;
-            return true;
-        }
+const RememberedPair *TargetsOf(HDC dest, HDC source) {
+    RememberedPair &r = gLastPair;
+    if (r.dest == dest && r.source == source && r.generation == gGdiGeneration) return &r;
+    r.dest = nullptr;
+    if (!LookUpTarget(dest, &r.to) || !LookUpTarget(source, &r.from)) return nullptr;
+    r.dest = dest;
+    r.source = source;
+    r.generation = gGdiGeneration;
+    return &r;
+}
+
+// A clipped copy: `rows` rows of `run` pixels, each row `stride` pixels
+// after the one before it in its surface.
+struct Rows {
+    uint32_t *to;
+    const uint32_t *from;
+    size_t toStride;
+    size_t fromStride;
+    size_t run;
+    size_t rows;
+};
+
+// A tile's row is 14 pixels: a memcpy call per row would cost more than the
+// copy. Short rows go in a fixed number of pieces of four pixels instead,
+// the last piece ending at the row's end and overlapping the one before it
+// where the run is no multiple of four. Only for rows that cannot overlap,
+// with 4 * (Pieces - 1) < run <= 4 * Pieces.
+template <size_t Pieces>
+void CopyRowsInPieces(const Rows &r) {
+    const size_t piece = 4;
+    const size_t last = r.run - piece;
+    const size_t toStride = r.toStride, fromStride = r.fromStride, rows = r.rows;
+    uint32_t *to = r.to;
+    const uint32_t *from = r.from;
+    for (size_t i = 0; i < rows; ++i, to += toStride, from += fromStride) {
+        for (size_t p = 0; p + 1 < Pieces; ++p)
+            std::memcpy(to + piece * p, from + piece * p, piece * sizeof(uint32_t));
+        std::memcpy(to + last, from + last, piece * sizeof(uint32_t));
     }
-    if (!LookUpTarget(dc, out)) return false;
-    RememberedTarget &slot = gRemembered[gNextRemembered];
-    gNextRemembered = 1 - gNextRemembered;
-    slot.dc = dc;
-    slot.generation = gGdiGeneration;
-    slot.target = *out;
-    return true;
+}
+
+using RowsCopier = void (*)(const Rows &);
+const RowsCopier kCopyInPieces[] = {
+    CopyRowsInPieces<1>, CopyRowsInPieces<2>, CopyRowsInPieces<3>, CopyRowsInPieces<4>,
+    CopyRowsInPieces<5>, CopyRowsInPieces<6>, CopyRowsInPieces<7>, CopyRowsInPieces<8>,
+};
+const size_t kShortRow = 4 * (sizeof(kCopyInPieces) / sizeof(kCopyInPieces[0]));
+
+// Between two surfaces nothing overlaps: rows go top-down, no direction test.
+void CopyRows(const Rows &r) {
+    if (r.run >= 4 && r.run <= kShortRow) {
+        kCopyInPieces[(r.run + 3) / 4 - 1](r);
+        return;
+    }
+    uint32_t *to = r.to;
+    const uint32_t *from = r.from;
+    for (size_t i = 0; i < r.rows; ++i, to += r.toStride, from += r.fromStride)
+        std::memcpy(to, from, r.run * sizeof(uint32_t));
+}
+
+// Within one surface the rectangles may overlap: each row moves as memmove
+// moves it, and rows go bottom-up when the source lies above the target, so
+// that no source row is overwritten before it is read.
+void MoveRows(const Rows &r, bool bottomUp) {
+    if (r.rows == 0) return;
+    ptrdiff_t step = static_cast<ptrdiff_t>(r.toStride);
+    uint32_t *to = r.to;
+    const uint32_t *from = r.from;
+    if (bottomUp) {
+        to += (r.rows - 1) * r.toStride;
+        from += (r.rows - 1) * r.fromStride;
+        step = -step;
+    }
+    for (size_t i = 0; i < r.rows; ++i, to += step, from += step)
+        std::memmove(to, from, r.run * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -175,27 +237,32 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name) {
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop) {
     if (BlitJournalOn()) JournalCall("BitBlt", {x, y, width, height, sourceX, sourceY});
-    Target to, from;
-    if (!TargetOf(dest, &to) || !TargetOf(source, &from)) return FALSE;
+    const RememberedPair *ends = TargetsOf(dest, source);
+    if (!ends) return FALSE;
+    const Target &to = ends->to;
+    const Target &from = ends->from;
     if (rop != SRCCOPY) return FALSE;
     if (to.window && to.window->inPaint) ++to.window->blitsThisPaint;
     if (width <= 0 || height <= 0) return TRUE;
-    // Clip to both surfaces, moving the source with the destination.
+    // Clip to both surfaces once, moving the source with the destination.
     int64_t left = x, top = y, right = int64_t(x) + width, bottom = int64_t(y) + height;
     int64_t dx = int64_t(sourceX) - x, dy = int64_t(sourceY) - y;
-    left = std::max<int64_t>({left, 0, -dx});
-    top = std::max<int64_t>({top, 0, -dy});
-    right = std::min<int64_t>({right, to.width, from.width - dx});
-    bottom = std::min<int64_t>({bottom, to.height, from.height - dy});
+    left = std::max(left, std::max<int64_t>(0, -dx));
+    top = std::max(top, std::max<int64_t>(0, -dy));
+    right = std::min(right, std::min<int64_t>(to.width, from.width - dx));
+    bottom = std::min(bottom, std::min<int64_t>(to.height, from.height - dy));
     if (left >= right || top >= bottom) return TRUE;
-    size_t run = static_cast<size_t>(right - left);
-    // Within one surface, rows go bottom-up when the source lies above.
-    bool upward = to.pixels == from.pixels && dy < 0;
-    for (int64_t i = 0; i < bottom - top; ++i) {
-        int64_t row = upward ? bottom - 1 - i : top + i;
-        const uint32_t *src = from.pixels + (row + dy) * from.width + (left + dx);
-        uint32_t *dst = to.pixels + row * to.width + left;
-        std::memmove(dst, src, run * sizeof(uint32_t));
+    Rows rows;
+    rows.to = to.pixels + top * to.width + left;
+    rows.from = from.pixels + (top + dy) * from.width + (left + dx);
+    rows.toStride = static_cast<size_t>(to.width);
+    rows.fromStride = static_cast<size_t>(from.width);
+    rows.run = static_cast<size_t>(right - left);
+    rows.rows = static_cast<size_t>(bottom - top);
+    if (to.pixels != from.pixels) {
+        CopyRows(rows);
+    } else {
+        MoveRows(rows, dy < 0);
     }
     if (to.window) {
         to.window->dirty = true;
@@ -206,7 +273,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     Target target;
-    if (!TargetOf(dc, &target)) return kInvalidColour;
+    if (!LookUpTarget(dc, &target)) return kInvalidColour;
     if (x < 0 || y < 0 || x >= target.width || y >= target.height) return kInvalidColour;
     uint32_t rgb = target.pixels[static_cast<size_t>(y) * target.width + x];
     // COLORREF keeps red in the low byte.

@@ -64,6 +64,7 @@ const int kPairs = 50;
 // Keeps the time per iteration of every run, by name, in the order run.
 class PairReporter : public benchmark::ConsoleReporter {
   public:
+    PairReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
