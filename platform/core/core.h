@@ -180,6 +180,9 @@ void ResetCore();
 Window *LookupWindow(HWND hwnd);  // alive windows only
 Bitmap *FindBitmap(HGDIOBJ object);
 DeviceContext *FindDc(HDC dc);
+// A new entry of the bitmap table, under a handle no bitmap had before. Only
+// the program's own bitmaps count as live; the stock one is no one's.
+HBITMAP AddBitmap(int width, int height, std::vector<uint32_t> pixels, bool stock);
 // Called whenever a DC, a bitmap or a window surface comes, goes or changes
 // what it draws on, so that BitBlt's remembered targets are looked up anew.
 void GdiChanged();

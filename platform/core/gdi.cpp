@@ -9,12 +9,6 @@
 
 namespace plat {
 
-namespace {
-
-const COLORREF kInvalidColour = 0xFFFFFFFF;  // CLR_INVALID
-
-// A new entry of the bitmap table, under a handle no bitmap had before. Only
-// the program's own bitmaps count as live; the stock one is no one's.
 HBITMAP AddBitmap(int width, int height, std::vector<uint32_t> pixels, bool stock) {
     Core &core = State();
     uintptr_t handle = kBitmapBase + core.nextBitmap++;
@@ -26,6 +20,10 @@ HBITMAP AddBitmap(int width, int height, std::vector<uint32_t> pixels, bool stoc
     if (!stock) ++core.liveBitmaps;
     return reinterpret_cast<HBITMAP>(handle);
 }
+
+namespace {
+
+const COLORREF kInvalidColour = 0xFFFFFFFF;  // CLR_INVALID
 
 HBITMAP StockBitmap() {
     // What a fresh memory DC holds: one black pixel.

@@ -74,16 +74,11 @@ class Blit : public ::testing::Test {
     void TearDown() override { vt::Reset(); }
 
     // A bitmap of any size, which the game's calls cannot make.
-    HBITMAP MakeBitmap(Size size, uint32_t tag) {
-        plat::Core &core = plat::State();
-        uintptr_t handle = plat::kBitmapBase + core.nextBitmap++;
-        plat::Bitmap &bitmap = core.bitmaps[handle];
-        bitmap.width = size.width;
-        bitmap.height = size.height;
+    static HBITMAP MakeBitmap(Size size, uint32_t tag) {
+        std::vector<uint32_t> pixels;
         for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) bitmap.pixels.push_back(Coded(tag, x, y));
-        ++core.liveBitmaps;
-        return reinterpret_cast<HBITMAP>(handle);
+            for (int x = 0; x < size.width; ++x) pixels.push_back(Coded(tag, x, y));
+        return plat::AddBitmap(size.width, size.height, std::move(pixels), false);
     }
     // A memory DC holding a fresh coded bitmap.
     HDC Surface(Size size, uint32_t tag) {
