@@ -18,39 +18,13 @@ const plat::ModalControl *SdlBackend::FocusedEdit() const {
 void SdlBackend::BuildModal(const plat::ModalView &view) {
     Modal &m = *modal_;
     m.view = view;
-    m.controls = view.controls;
-    m.box = BoxLayout();
-    if (view.kind == plat::ModalView::MessageBox) {
-        // A box sized around its text as this font measures it, with its one
-        // button (the core's, when it gives one).
-        m.box = LayoutMessageBox(view.textUtf8, view.captionUtf8, font_.ok() ? font_.Height() : 13,
-                                 measure_);
-        plat::ModalControl ok;
-        ok.id = IDOK;
-        ok.className = "Button";
-        ok.textUtf8 = "OK";
-        for (const plat::ModalControl &c : view.controls)
-            if (SDL_strcasecmp(c.className.c_str(), "Button") == 0) ok = c;
-        m.controls.clear();
-        ok.x = m.box.ok.x;
-        ok.y = m.box.ok.y;
-        ok.width = m.box.ok.w;
-        ok.height = m.box.ok.h;
-        ok.defaultButton = true;
-        ok.focused = true;
-        m.controls.push_back(ok);
-        m.width = m.box.width;
-        m.height = m.box.height;
-    } else {
-        m.width = view.width;
-        m.height = view.height;
-        for (const plat::ModalControl &c : m.controls) {
-            m.width = std::max(m.width, c.x + c.width);
-            m.height = std::max(m.height, c.y + c.height);
-        }
-    }
-    m.width = std::max(1, m.width);
-    m.height = std::max(1, m.height);
+    // A box is sized around its text as this font measures it.
+    widgets::ModalLayout layout =
+        widgets::LayoutModal(view, font_.ok() ? font_.Height() : 13, measure_);
+    m.controls = layout.controls;
+    m.box = layout.box;
+    m.width = layout.width;
+    m.height = layout.height;
 }
 
 void SdlBackend::ModalOpened(const plat::ModalView &view) {

@@ -106,11 +106,8 @@ void SdlBackend::Present(const plat::Surface &client) {
 
 void SdlBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
     int oldHeight = BarHeight();
-    bool sameShape = bar.size() == bar_.size();
-    for (size_t i = 0; sameShape && i < bar.size(); ++i)
-        sameShape = bar[i].children.size() == bar_[i].children.size();
+    if (!widgets::SameShape(bar, bar_)) tracker_.Cancel();
     bar_ = bar;
-    if (!sameShape) tracker_.Cancel();
     RelayoutMenu();
     if (BarHeight() != oldHeight) ResizeForContent();
     if (shown_) RenderMain();

@@ -6,19 +6,22 @@
 #include <SDL.h>
 #include <cstdint>
 
-#include "platform/sdl/menu_logic.h"
 #include "platform/sdl/text.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/menu_logic.h"
 
 namespace sdlplat {
 
-const uint32_t kFace = 0xC0C0C0;
-const uint32_t kShadow = 0x808080;
-const uint32_t kLight = 0xFFFFFF;
-const uint32_t kDark = 0x000000;
-const uint32_t kText = 0x000000;
-const uint32_t kHighlight = 0x000080;
-const uint32_t kHighlightText = 0xFFFFFF;
-const uint32_t kWindow = 0xFFFFFF;
+using widgets::kDark;
+using widgets::kFace;
+using widgets::kHighlight;
+using widgets::kHighlightText;
+using widgets::kLight;
+using widgets::kShadow;
+using widgets::kText;
+using widgets::kWindow;
+using widgets::Label;
+using widgets::Rect;
 
 void Fill(SDL_Surface *s, int x, int y, int w, int h, uint32_t rgb);
 

@@ -12,11 +12,24 @@
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
-#include "platform/sdl/menu_logic.h"
-#include "platform/sdl/modal_logic.h"
 #include "platform/sdl/text.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/menu_logic.h"
+#include "platform/widgets/modal_logic.h"
 
 namespace sdlplat {
+
+using widgets::BoxLayout;
+using widgets::EditView;
+using widgets::kCaretBlinkMs;
+using widgets::LayoutEdit;
+using widgets::MeasureFn;
+using widgets::MenuLayout;
+using widgets::MenuMetrics;
+using widgets::MenuResult;
+using widgets::MenuTracker;
+using widgets::ParseLabel;
+using widgets::WrapText;
 
 class SdlBackend : public plat::Backend {
   public:
@@ -49,8 +62,6 @@ class SdlBackend : public plat::Backend {
     void StopSound() override;
 
   private:
-    static const uint32_t kCaretBlinkMs = 530;
-
     struct Modal {
         SDL_Window *window = nullptr;
         SDL_Renderer *renderer = nullptr;

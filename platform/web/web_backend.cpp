@@ -6,25 +6,14 @@
 #include <emscripten.h>
 
 #include "platform/core/formats.h"
+#include "platform/widgets/look.h"
 
 namespace webplat {
 
-using sdlplat::Label;
-using sdlplat::MenuResult;
-using sdlplat::MenuTracker;
-using sdlplat::Rect;
+using namespace widgets;
 
 namespace {
 
-// The classic Windows look, as the native build draws it.
-const uint32_t kFace = 0xC0C0C0;
-const uint32_t kShadow = 0x808080;
-const uint32_t kLight = 0xFFFFFF;
-const uint32_t kDark = 0x000000;
-const uint32_t kText = 0x000000;
-const uint32_t kHighlight = 0x000080;
-const uint32_t kHighlightText = 0xFFFFFF;
-const uint32_t kWindow = 0xFFFFFF;
 const uint32_t kCaptionActive = 0x000080;
 const uint32_t kCaptionInactive = 0x808080;
 const uint32_t kCaptionText = 0xFFFFFF;
@@ -34,7 +23,6 @@ const uint32_t kCaptionTextInactive = 0xC0C0C0;
 const int kBorder = 3;
 const int kCaption = 18;
 const int kIcon = 16;
-const uint32_t kCaretBlinkMs = 530;
 
 void Frame(const Rect &r, uint32_t outerTL, uint32_t outerBR, uint32_t innerTL, uint32_t innerBR) {
     PageFill(r.x, r.y, r.w, 1, outerTL);
@@ -63,12 +51,8 @@ Rect CloseBox(const Rect &outer) {
     return Rect{outer.x + outer.w - kBorder - 2 - 16, outer.y + kBorder + 2, 16, 14};
 }
 
-sdlplat::MeasureFn Measure() {
+widgets::MeasureFn Measure() {
     return [](const std::string &s) { return PageMeasure(s); };
-}
-
-bool IsClass(const plat::ModalControl &c, const char *name) {
-    return strcasecmp(c.className.c_str(), name) == 0;
 }
 
 }  // namespace
@@ -187,7 +171,7 @@ int WebBackend::WindowHeight() const {
 }
 
 void WebBackend::RelayoutMenu() {
-    sdlplat::MenuMetrics m;
+    widgets::MenuMetrics m;
     m.barHeight = std::max(m.barHeight, PageFontHeight() + 6);
     m.itemHeight = std::max(m.itemHeight, PageFontHeight() + 4);
     layout_.Build(bar_, Measure(), m, std::max(1, clientW_));
@@ -240,11 +224,8 @@ void WebBackend::Present(const plat::Surface &client) {
 }
 
 void WebBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
-    bool sameShape = bar.size() == bar_.size();
-    for (size_t i = 0; sameShape && i < bar.size(); ++i)
-        sameShape = bar[i].children.size() == bar_[i].children.size();
+    if (!SameShape(bar, bar_)) tracker_.Cancel();
     bar_ = bar;
-    if (!sameShape) tracker_.Cancel();
     RelayoutMenu();
     Render();
 }
@@ -323,7 +304,7 @@ void WebBackend::DrawPopup(int popup) {
     p.y += oy;
     PageFill(p.x, p.y, p.w, p.h, kFace);
     Frame(p, kFace, kDark, kLight, kShadow);
-    const sdlplat::MenuMetrics &m = layout_.Metrics();
+    const widgets::MenuMetrics &m = layout_.Metrics();
     for (int i = 0; i < layout_.ItemCount(popup); ++i) {
         Rect r = layout_.ItemRect(popup, i);
         r.x += ox;
@@ -466,37 +447,11 @@ const plat::ModalControl *WebBackend::FocusedEdit() const {
 void WebBackend::BuildModal(const plat::ModalView &view) {
     Modal &m = *modal_;
     m.view = view;
-    m.controls = view.controls;
-    m.box = sdlplat::BoxLayout();
-    if (view.kind == plat::ModalView::MessageBox) {
-        m.box =
-            sdlplat::LayoutMessageBox(view.textUtf8, view.captionUtf8, PageFontHeight(), Measure());
-        plat::ModalControl ok;
-        ok.id = IDOK;
-        ok.className = "Button";
-        ok.textUtf8 = "OK";
-        for (const plat::ModalControl &c : view.controls)
-            if (IsClass(c, "Button")) ok = c;
-        m.controls.clear();
-        ok.x = m.box.ok.x;
-        ok.y = m.box.ok.y;
-        ok.width = m.box.ok.w;
-        ok.height = m.box.ok.h;
-        ok.defaultButton = true;
-        ok.focused = true;
-        m.controls.push_back(ok);
-        m.width = m.box.width;
-        m.height = m.box.height;
-    } else {
-        m.width = view.width;
-        m.height = view.height;
-        for (const plat::ModalControl &c : m.controls) {
-            m.width = std::max(m.width, c.x + c.width);
-            m.height = std::max(m.height, c.y + c.height);
-        }
-    }
-    m.width = std::max(1, m.width);
-    m.height = std::max(1, m.height);
+    ModalLayout layout = LayoutModal(view, PageFontHeight(), Measure());
+    m.controls = layout.controls;
+    m.box = layout.box;
+    m.width = layout.width;
+    m.height = layout.height;
 }
 
 void WebBackend::PlaceModal() {
@@ -508,6 +463,7 @@ void WebBackend::PlaceModal() {
         x = (WindowWidth() - outerW) / 2;
         y = (WindowHeight() - outerH) / 2;
     } else {
+        // Its client area where the core put it, its frame around.
         x = kBorder + m.view.x - kBorder;
         y = ClientTop() + m.view.y - kBorder - kCaption;
     }
@@ -635,7 +591,7 @@ void WebBackend::DrawButton(const plat::ModalControl &c, bool pushed) {
         Frame(r, kShadow, kShadow, kFace, kFace);
     else
         Frame(r, kLight, kDark, kFace, kShadow);
-    Label label = sdlplat::ParseLabel(c.textUtf8);
+    Label label = widgets::ParseLabel(c.textUtf8);
     int tx = r.x + (r.w - PageMeasure(label.text)) / 2 + (pushed ? 1 : 0);
     int ty = r.y + (r.h - PageFontHeight()) / 2 + (pushed ? 1 : 0);
     PageClip(r.x + 2, r.y + 2, r.w - 4, r.h - 4);
@@ -658,7 +614,7 @@ void WebBackend::DrawButton(const plat::ModalControl &c, bool pushed) {
 void WebBackend::DrawStatic(const plat::ModalControl &c) {
     int x = modal_->x + c.x, y = modal_->y + c.y;
     PageClip(x, y, c.width, c.height);
-    for (const std::string &line : sdlplat::WrapText(c.textUtf8, c.width, Measure())) {
+    for (const std::string &line : widgets::WrapText(c.textUtf8, c.width, Measure())) {
         PageText(x, y, line, kText);
         y += PageFontHeight();
     }
@@ -673,8 +629,8 @@ void WebBackend::DrawEdit(const plat::ModalControl &c) {
     Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
     const int kMargin = 1;
     bool focused = c.focused;
-    sdlplat::EditView v =
-        sdlplat::LayoutEdit(c.textUtf8, c.selStart, c.selEnd, focused ? m.composition : "",
+    widgets::EditView v =
+        widgets::LayoutEdit(c.textUtf8, c.selStart, c.selEnd, focused ? m.composition : "",
                             m.compositionCursor, inner.w - 2 * kMargin, m.editScroll, Measure());
     m.editScroll = v.scroll;
     int ox = inner.x + kMargin - v.scroll;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/core/backend.h"
-#include "platform/sdl/menu_logic.h"
-#include "platform/sdl/modal_logic.h"
 #include "platform/web/page.h"
+#include "platform/widgets/menu_logic.h"
+#include "platform/widgets/modal_logic.h"
 
 namespace webplat {
 
@@ -45,7 +45,7 @@ class WebBackend : public plat::Backend {
     struct Modal {
         plat::ModalView view;
         std::vector<plat::ModalControl> controls;  // as drawn (a box gets its OK here)
-        sdlplat::BoxLayout box;
+        widgets::BoxLayout box;
         int width = 0, height = 0;  // client area
         int x = 0, y = 0;           // client area's top left on the canvas
         int pressed = -1;           // control index held down by the mouse
@@ -63,7 +63,7 @@ class WebBackend : public plat::Backend {
     void HandleKey(const PageEvent &event);
     void HandleMainMouse(const PageEvent &event);
     void HandleModalMouse(const PageEvent &event);
-    void QueueMenuResult(const sdlplat::MenuResult &r);
+    void QueueMenuResult(const widgets::MenuResult &r);
 
     void RelayoutMenu();
     int BarHeight() const;
@@ -72,10 +72,10 @@ class WebBackend : public plat::Backend {
     int ClientTop() const;  // the client area's top on the canvas
 
     void Render();
-    void DrawWindowFrame(const sdlplat::Rect &outer, const std::string &caption, bool active);
+    void DrawWindowFrame(const widgets::Rect &outer, const std::string &caption, bool active);
     void DrawMenuBar();
     void DrawPopup(int popup);
-    void DrawLabel(int x, int y, const sdlplat::Label &label, uint32_t rgb);
+    void DrawLabel(int x, int y, const widgets::Label &label, uint32_t rgb);
 
     void BuildModal(const plat::ModalView &view);
     void PlaceModal();
@@ -93,8 +93,8 @@ class WebBackend : public plat::Backend {
     std::vector<uint32_t> icon_;  // the caption's 16 x 16 icon on the caption colour
 
     std::vector<plat::MenuNode> bar_;
-    sdlplat::MenuLayout layout_;
-    sdlplat::MenuTracker tracker_;
+    widgets::MenuLayout layout_;
+    widgets::MenuTracker tracker_;
 
     Modal *modal_ = nullptr;
     bool queued_ = false;

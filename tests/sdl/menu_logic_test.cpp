@@ -1,16 +1,17 @@
 // The menu bar's layout, hit-testing and navigation, the key table and the
 // modal layout helpers, all without a display.
-#include "platform/sdl/menu_logic.h"
+#include "platform/widgets/menu_logic.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/modal_logic.h"
+#include "platform/widgets/modal_logic.h"
 #include "res/resource.h"
 
 using namespace sdlplat;
+using namespace widgets;
 
 namespace {
 

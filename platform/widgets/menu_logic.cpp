@@ -1,8 +1,8 @@
-#include "platform/sdl/menu_logic.h"
+#include "platform/widgets/menu_logic.h"
 
 #include <algorithm>
 
-namespace sdlplat {
+namespace widgets {
 
 namespace {
 
@@ -382,4 +382,11 @@ MenuResult MenuTracker::KeyUp(UINT vk, bool alt) {
     return r;
 }
 
-}  // namespace sdlplat
+bool SameShape(const std::vector<plat::MenuNode> &a, const std::vector<plat::MenuNode> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].children.size() != b[i].children.size()) return false;
+    return true;
+}
+
+}  // namespace widgets

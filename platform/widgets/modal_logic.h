@@ -1,15 +1,15 @@
-// Layout of the message box and of a dialog's edit control as the SDL
-// backend draws them. No SDL here: text is measured through a function.
-#ifndef TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
-#define TUMBRAVU_PLATFORM_SDL_MODAL_LOGIC_H
+// Layout of the message box and of a dialog's edit control as a backend
+// draws them. Nothing here draws: text is measured through a function.
+#ifndef TUMBRAVU_PLATFORM_WIDGETS_MODAL_LOGIC_H
+#define TUMBRAVU_PLATFORM_WIDGETS_MODAL_LOGIC_H
 
 #include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
-#include "platform/sdl/menu_logic.h"
+#include "platform/widgets/menu_logic.h"
 
-namespace sdlplat {
+namespace widgets {
 
 // Breaks UTF-8 text into lines no wider than `width`: at line feeds, after
 // spaces, and between any two characters of a word that does not fit (as
@@ -27,6 +27,20 @@ struct BoxLayout {
 };
 BoxLayout LayoutMessageBox(const std::string &text, const std::string &caption, int lineHeight,
                            const MeasureFn &measure);
+
+// An open modal window as drawn: a message box gets its text laid out and
+// its one OK button (the core's, when it gives one); a dialog keeps its
+// controls and is large enough for all of them.
+struct ModalLayout {
+    std::vector<plat::ModalControl> controls;
+    BoxLayout box;              // empty for a dialog
+    int width = 0, height = 0;  // client area, at least 1 x 1
+};
+ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure);
+
+// Whether a control is of the window class `name` (compared as Windows does,
+// without case).
+bool IsClass(const plat::ModalControl &control, const char *name);
 
 // What an edit control shows: its text with an input method's composition
 // put in place of the selection, the caret and the highlighted range, all in
@@ -46,6 +60,6 @@ EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
 // Clamps a byte offset into `text` to a character boundary at or before it.
 int Utf8Boundary(const std::string &text, int offset);
 
-}  // namespace sdlplat
+}  // namespace widgets
 
 #endif

@@ -1,8 +1,10 @@
-#include "platform/sdl/modal_logic.h"
+#include "platform/widgets/modal_logic.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
-namespace sdlplat {
+namespace widgets {
 
 namespace {
 
@@ -133,4 +135,48 @@ EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
     return v;
 }
 
-}  // namespace sdlplat
+bool IsClass(const plat::ModalControl &control, const char *name) {
+    const std::string &have = control.className;
+    size_t n = std::strlen(name);
+    if (have.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(have[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure) {
+    ModalLayout m;
+    if (view.kind == plat::ModalView::MessageBox) {
+        m.box = LayoutMessageBox(view.textUtf8, view.captionUtf8, lineHeight, measure);
+        plat::ModalControl ok;
+        ok.id = IDOK;
+        ok.className = "Button";
+        ok.textUtf8 = "OK";
+        for (const plat::ModalControl &c : view.controls)
+            if (IsClass(c, "Button")) ok = c;
+        ok.x = m.box.ok.x;
+        ok.y = m.box.ok.y;
+        ok.width = m.box.ok.w;
+        ok.height = m.box.ok.h;
+        ok.defaultButton = true;
+        ok.focused = true;
+        m.controls.push_back(ok);
+        m.width = m.box.width;
+        m.height = m.box.height;
+    } else {
+        m.controls = view.controls;
+        m.width = view.width;
+        m.height = view.height;
+        for (const plat::ModalControl &c : m.controls) {
+            m.width = std::max(m.width, c.x + c.width);
+            m.height = std::max(m.height, c.y + c.height);
+        }
+    }
+    m.width = std::max(1, m.width);
+    m.height = std::max(1, m.height);
+    return m;
+}
+
+}  // namespace widgets

@@ -1,8 +1,8 @@
-// The menu bar the SDL backend draws above the client area: its layout, its
-// hit-testing and the state of mouse and keyboard navigation. Nothing here
-// touches SDL, so the behaviour can be tested without a display.
-#ifndef TUMBRAVU_PLATFORM_SDL_MENU_LOGIC_H
-#define TUMBRAVU_PLATFORM_SDL_MENU_LOGIC_H
+// The menu bar a backend draws above the client area (SDL's, the web's): its
+// layout, its hit-testing and the state of mouse and keyboard navigation.
+// Nothing here draws, so the behaviour can be tested without a display.
+#ifndef TUMBRAVU_PLATFORM_WIDGETS_MENU_LOGIC_H
+#define TUMBRAVU_PLATFORM_WIDGETS_MENU_LOGIC_H
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "platform/core/backend.h"
 
-namespace sdlplat {
+namespace widgets {
 
 // Width in pixels of a UTF-8 text in the menu font.
 using MeasureFn = std::function<int(const std::string &)>;
@@ -122,9 +122,13 @@ class MenuTracker {
     bool swallowUp_ = false;  // the button's release belongs to the menu
 };
 
+// Whether two bars have the same items in the same places, so that a menu
+// being navigated can stay open across the change (a check mark moved).
+bool SameShape(const std::vector<plat::MenuNode> &a, const std::vector<plat::MenuNode> &b);
+
 // Upper-case ASCII letter or digit for a virtual-key code, 0 otherwise.
 char MnemonicOfKey(UINT vk);
 
-}  // namespace sdlplat
+}  // namespace widgets
 
 #endif
