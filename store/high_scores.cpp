@@ -26,6 +26,43 @@ void MoveEntry(ScoreEntry *to, const ScoreEntry *from) {
     wsprintfA(to->name, "%s", from->name);
 }
 
+// The entries over the empty table, then the two settings fields over
+// `scheme` and `sound`, written back as read, not validated. Bytes a short
+// file does not hold keep those of the defaults, so a write of them leaves a
+// whole 52-byte file; the next start validates them and the exit write
+// replaces them. False when the file cannot be opened.
+bool ReadForEntry(ScoreEntry table[SCORE_ENTRY_COUNT], int32_t *scheme, int32_t *sound) {
+    SetEmptyTable(table);
+    HANDLE file = OpenScoreFile();
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BYTE header[SCORE_FILE_HEADER_SIZE];
+    ReadHeader(file, header);
+    ReadEntries(file, table);
+    *scheme = DEFAULT_SCHEME;
+    *sound = DEFAULT_SOUND;
+    ReadInt32(file, scheme);
+    ReadInt32(file, sound);
+    CloseHandle(file);
+    return true;
+}
+
+// The first entry `score` beats, or SCORE_ENTRY_COUNT. Unsigned, so a stored
+// score with its top bit set is never beaten; an equal score leaves the older
+// entry above.
+int PlaceFor(const ScoreEntry table[SCORE_ENTRY_COUNT], uint32_t score) {
+    int taken = 0;
+    while (taken < SCORE_ENTRY_COUNT && (uint32_t)table[taken].score >= score) ++taken;
+    return taken;
+}
+
+// Moves the entries from `taken` on down by one, dropping the last, and puts
+// `score` with the name last entered at `taken`.
+void EnterScore(ScoreEntry table[SCORE_ENTRY_COUNT], int taken, uint32_t score) {
+    for (int e = SCORE_ENTRY_COUNT - 1; e > taken; --e) MoveEntry(&table[e], &table[e - 1]);
+    table[taken].score = (int32_t)score;
+    wsprintfA(table[taken].name, "%s", playerName);
+}
+
 }  // namespace
 
 void ShowHighScores(HWND hwnd) {
@@ -45,41 +82,39 @@ void ShowHighScores(HWND hwnd) {
 
 void RecordHighScore(HWND hwnd) {
     ScoreEntry table[SCORE_ENTRY_COUNT];
-    SetEmptyTable(table);
-    HANDLE file = OpenScoreFile();
-    if (file == INVALID_HANDLE_VALUE) return;
-    BYTE header[SCORE_FILE_HEADER_SIZE];
-    ReadHeader(file, header);
-    ReadEntries(file, table);
-    // Written back as read, not validated. Bytes a short file does not hold
-    // keep those of the defaults, so the write below leaves a whole 52-byte
-    // file; the next start validates them and the exit write replaces them.
     int32_t scheme = DEFAULT_SCHEME;
     int32_t sound = DEFAULT_SOUND;
-    ReadInt32(file, &scheme);
-    ReadInt32(file, &sound);
-    CloseHandle(file);
-
-    // Unsigned, so a stored score with its top bit set is never beaten; an
-    // equal score leaves the older entry above.
+    if (!ReadForEntry(table, &scheme, &sound)) return;
     uint32_t score = (uint32_t)theGame->score;
-    int taken = 0;
-    while (taken < SCORE_ENTRY_COUNT && (uint32_t)table[taken].score >= score) ++taken;
+    int taken = PlaceFor(table, score);
     if (taken == SCORE_ENTRY_COUNT) return;
 
-    for (int e = SCORE_ENTRY_COUNT - 1; e > taken; --e) MoveEntry(&table[e], &table[e - 1]);
-    table[taken].score = (int32_t)score;
-
     DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_NAME), hwnd, NameDlgProc, 0);
-    wsprintfA(table[taken].name, "%s", playerName);
 
-    file = OpenScoreFile();
+    // Another running copy may have entered scores while the dialog was
+    // open; the new one goes into the table the file holds now, so that none
+    // of theirs is written over. Only when the file has gone meanwhile is
+    // the table read before the dialog kept, for the box alone.
+    ScoreEntry now[SCORE_ENTRY_COUNT];
+    if (!ReadForEntry(now, &scheme, &sound)) {
+        EnterScore(table, taken, score);
+        ShowTable(hwnd, table);
+        return;
+    }
+    taken = PlaceFor(now, score);
+    if (taken == SCORE_ENTRY_COUNT) {
+        ShowTable(hwnd, now);
+        return;
+    }
+    EnterScore(now, taken, score);
+
+    HANDLE file = OpenScoreFile();
     if (file != INVALID_HANDLE_VALUE) {
         WriteHeader(file);
-        WriteEntries(file, table);
+        WriteEntries(file, now);
         WriteInt32(file, scheme);
         WriteInt32(file, sound);
         CloseHandle(file);
     }
-    ShowTable(hwnd, table);
+    ShowTable(hwnd, now);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,13 +21,23 @@ namespace {
 const DWORD kFileShareRead = 0x1;
 const DWORD kFileShareWrite = 0x2;
 
+// A handle that writes does not change the file in place: its first write
+// (or a CREATE_ALWAYS of a file with content) starts a copy beside the file,
+// which takes the file's place in one rename when the handle is closed, so a
+// crash between two writes leaves the file as it was.
 struct OpenFile {
     bool used = false;
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t permissions = 0;
     DWORD access = 0;
     DWORD share = 0;
+    std::string target;  // the file itself, links resolved
+    int copy = -1;       // the replacement being written, or -1
+    std::string copyPath;
+    bool copyFailed = false;  // a write or copy fell short: the file stays
+    bool inPlace = false;     // no copy could be made beside the file
 };
 
 // Handles are small integers dressed as pointers: slot i is handle
@@ -48,6 +59,13 @@ OpenFile *FromHandle(HANDLE handle) {
 }
 
 std::string &ChosenDirectory() {
+    static std::string dir;
+    return dir;
+}
+
+// The Windows directory as GetWindowsDirectoryA last gave it: host text,
+// whatever characters it holds.
+std::string &GivenDirectory() {
     static std::string dir;
     return dir;
 }
@@ -83,12 +101,132 @@ std::string DefaultDirectory() {
     return dir;
 }
 
+// Backslashes are the program's own folder separators, except inside the
+// Windows directory it was given: that part is a host path already, and a
+// backslash there is part of a folder's name.
 std::string HostPath(const char *name) {
     std::string path = name;
-    for (char &c : path) {
-        if (c == '\\') c = '/';
+    const std::string &dir = GivenDirectory();
+    size_t keep = 0;
+    if (!dir.empty() && path.compare(0, dir.size(), dir) == 0 &&
+        (path.size() == dir.size() || path[dir.size()] == '\\' || path[dir.size()] == '/'))
+        keep = dir.size();
+    for (size_t i = keep; i < path.size(); ++i) {
+        if (path[i] == '\\') path[i] = '/';
     }
     return path;
+}
+
+bool WriteAll(int fd, const char *bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Opens a regular file only and never blocks: a FIFO, socket, device or
+// folder counts as a file that cannot be opened. Links are followed, so a
+// link to a regular file opens that file.
+int OpenRegular(const std::string &path, int mode, struct stat *st) {
+    struct stat before;
+    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return -1;
+    int fd = open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Share mode 0 holds between processes too: an exclusive advisory lock,
+// which the system drops when the holder ends, however it ends. Opens that
+// share take a shared lock, so they exclude only the unshared ones.
+bool LockForShareMode(int fd, DWORD share) {
+    int how = share == 0 ? LOCK_EX : LOCK_SH;
+    while (flock(fd, how | LOCK_NB) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Whether `path` still names the file open as `fd`: another process may have
+// put a new file in its place between our open and our lock.
+bool StillThere(const std::string &path, const struct stat &opened) {
+    struct stat now;
+    return stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+           now.st_ino == opened.st_ino;
+}
+
+// The folder holding `path`, without the final slash.
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Starts the replacement of `file`: a copy beside it with its permissions,
+// holding its bytes unless `empty`, positioned where the handle is. When no
+// copy can be made (a folder we may not write to), the handle writes in
+// place, as it would without this.
+void BeginCopy(OpenFile &file, bool empty) {
+    size_t slash = file.target.find_last_of('/');
+    std::string base = slash == std::string::npos ? file.target : file.target.substr(slash + 1);
+    std::string pattern = FolderOf(file.target) + "/." + base + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int copy = mkostemp(name.data(), O_CLOEXEC);
+    if (copy < 0) {
+        file.inPlace = true;
+        if (empty && ftruncate(file.fd, 0) != 0) file.copyFailed = true;
+        return;
+    }
+    file.copy = copy;
+    file.copyPath = name.data();
+    if (fchmod(copy, file.permissions) != 0) file.copyFailed = true;
+    if (empty) return;
+    off_t position = lseek(file.fd, 0, SEEK_CUR);
+    char chunk[4096];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(file.fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) file.copyFailed = true;
+        if (n <= 0) break;
+        if (!WriteAll(copy, chunk, static_cast<size_t>(n))) {
+            file.copyFailed = true;
+            break;
+        }
+        at += n;
+    }
+    if (position < 0 || lseek(copy, position, SEEK_SET) != position) file.copyFailed = true;
+}
+
+// Puts the copy in the file's place, flushed first, so that the file is
+// either the old one or the new one; a copy that fell short is dropped.
+void FinishCopy(OpenFile &file) {
+    if (file.copy < 0) return;
+    bool ok = !file.copyFailed && fsync(file.copy) == 0;
+    close(file.copy);
+    if (ok && rename(file.copyPath.c_str(), file.target.c_str()) == 0) {
+        int folder = open(FolderOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+    } else {
+        unlink(file.copyPath.c_str());
+    }
+}
+
+// Where the handle's reads and writes go now.
+int CurrentFd(const OpenFile &file) {
+    return file.copy >= 0 ? file.copy : file.fd;
 }
 
 // Whether an open with `access` and `share` may join `other`, as Windows
@@ -115,6 +253,7 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     std::string dir = plat::ChosenDirectory();
     if (dir.empty()) dir = plat::DefaultDirectory();
     if (dir.empty()) return 0;
+    plat::GivenDirectory() = dir;
     // Too small: nothing is copied and the size needed, terminator included,
     // comes back.
     if (buffer == nullptr || size < dir.size() + 1) return static_cast<UINT>(dir.size() + 1);
@@ -130,6 +269,7 @@ static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
     (void)templateFile;
     if (name == nullptr || name[0] == '\0') return INVALID_HANDLE_VALUE;
     std::string path = plat::HostPath(name);
+    std::vector<plat::OpenFile> &files = plat::OpenFiles();
 
     int mode = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (disposition) {
@@ -145,27 +285,33 @@ static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
         default:
             return INVALID_HANDLE_VALUE;
     }
-    // Truncation waits until the sharing check has passed, so a refused open
-    // leaves the file as it was.
-    int fd = open(path.c_str(), mode | O_CLOEXEC, 0666);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    // Truncation waits until the sharing checks have passed, so a refused
+    // open leaves the file as it was.
+    int fd = -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    std::vector<plat::OpenFile> &files = plat::OpenFiles();
-    for (const plat::OpenFile &other : files) {
-        if (other.used && other.device == st.st_dev && other.inode == st.st_ino &&
-            !plat::SharingAllows(other, access, shareMode)) {
+    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
+        fd = plat::OpenRegular(path, mode, &st);
+        if (fd < 0) return INVALID_HANDLE_VALUE;
+        for (const plat::OpenFile &other : files) {
+            if (other.used && other.device == st.st_dev && other.inode == st.st_ino &&
+                !plat::SharingAllows(other, access, shareMode)) {
+                close(fd);
+                return INVALID_HANDLE_VALUE;
+            }
+        }
+        if (!plat::LockForShareMode(fd, shareMode)) {
             close(fd);
             return INVALID_HANDLE_VALUE;
         }
+        if (!plat::StillThere(path, st)) {
+            close(fd);
+            fd = -1;
+        }
     }
-    if (disposition == CREATE_ALWAYS && st.st_size != 0 && ftruncate(fd, 0) != 0) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    char *resolved = realpath(path.c_str(), nullptr);
+    std::string target = resolved != nullptr ? resolved : path;
+    std::free(resolved);
 
     size_t slot = 0;
     while (slot < files.size() && files[slot].used) ++slot;
@@ -175,8 +321,11 @@ static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
     file.fd = fd;
     file.device = st.st_dev;
     file.inode = st.st_ino;
+    file.permissions = st.st_mode & 07777;
     file.access = access;
     file.share = shareMode;
+    file.target = target;
+    if (disposition == CREATE_ALWAYS && st.st_size != 0) plat::BeginCopy(file, true);
     return reinterpret_cast<HANDLE>(plat::kHandleBase + 4 * slot);
 }
 
@@ -189,7 +338,8 @@ static BOOL ReadHostFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD rea
     // A read at the end of the file succeeds with what there is, 0 at the end.
     DWORD done = 0;
     while (done < toRead) {
-        ssize_t n = ::read(file->fd, static_cast<char *>(buffer) + done, toRead - done);
+        ssize_t n =
+            ::read(plat::CurrentFd(*file), static_cast<char *>(buffer) + done, toRead - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return FALSE;
         if (n == 0) break;
@@ -205,12 +355,15 @@ static BOOL WriteHostFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD 
     plat::OpenFile *file = plat::FromHandle(handle);
     if (file == nullptr || overlapped != nullptr || !(file->access & GENERIC_WRITE)) return FALSE;
     if (buffer == nullptr && toWrite > 0) return FALSE;
+    if (file->copy < 0 && !file->inPlace) plat::BeginCopy(*file, false);
     DWORD done = 0;
     while (done < toWrite) {
-        ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, toWrite - done);
+        ssize_t n = ::write(plat::CurrentFd(*file), static_cast<const char *>(buffer) + done,
+                            toWrite - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (written != nullptr) *written = done;
+            file->copyFailed = true;
             return FALSE;
         }
         done += static_cast<DWORD>(n);
@@ -254,6 +407,9 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     plat::JournalCall("CloseHandle", {});
     plat::OpenFile *file = plat::FromHandle(handle);
     if (file == nullptr) return FALSE;
+    // The lock goes with the old file's descriptor, after the new file is in
+    // place.
+    plat::FinishCopy(*file);
     close(file->fd);
     *file = plat::OpenFile();
     return TRUE;
@@ -263,7 +419,7 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
     if (name == nullptr) return FALSE;
     std::string path = plat::HostPath(name);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
     // An open file cannot be deleted unless it was opened for that, which
     // none of our handles is.
     for (const plat::OpenFile &file : plat::OpenFiles()) {

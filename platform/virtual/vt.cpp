@@ -33,6 +33,7 @@ struct Scripted {
 struct Answer {
     bool ok = false;
     std::string text;  // code page 932
+    std::function<void()> whileOpen;
 };
 
 class VirtualBackend : public plat::Backend {
@@ -198,6 +199,7 @@ class VirtualBackend : public plat::Backend {
         } else if (dialogsToInput) {
             return;
         }
+        if (answer.whileOpen) answer.whileOpen();
         if (answer.ok) {
             plat::InputEvent typed;
             typed.type = plat::InputEvent::Text;
@@ -359,10 +361,11 @@ void SetBoxDelay(uint32_t ms) {
     Instance().boxDelay = ms;
 }
 
-void AnswerDialog(const std::string &typedCp932) {
+void AnswerDialog(const std::string &typedCp932, std::function<void()> whileOpen) {
     Answer answer;
     answer.ok = true;
     answer.text = typedCp932;
+    answer.whileOpen = std::move(whileOpen);
     Instance().answers.push_back(answer);
 }
 

@@ -74,8 +74,9 @@ void CloseWindow(uint32_t at);           // the close button: WM_CLOSE
 void SetBoxDelay(uint32_t ms);
 // The next name dialog gets `text` typed (replacing the selection) and OK, or
 // Cancel. Each answer serves one dialog; a dialog with no answer waiting
-// gets Cancel.
-void AnswerDialog(const std::string &typedCp932);
+// gets Cancel. `whileOpen`, if given, runs as the dialog opens, for what
+// happens elsewhere while a player types.
+void AnswerDialog(const std::string &typedCp932, std::function<void()> whileOpen = nullptr);
 void CancelDialog();
 // With `on`, a dialog with no answer waiting gets none: the scripted keys,
 // closes and the program itself end it.

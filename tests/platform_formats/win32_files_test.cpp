@@ -1,10 +1,18 @@
 // The file calls as the score file uses them, and the Windows directory.
 #include <windows.h>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdlib.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/backend.h"
@@ -49,6 +57,42 @@ class Files : public ::testing::Test {
         while (ReadFile(f, chunk, sizeof chunk, &n, nullptr) && n > 0) all.append(chunk, n);
         CloseHandle(f);
         return all;
+    }
+
+    // The bytes at a host path, read past the layer.
+    static std::string HostBytes(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Runs `child` in a process of its own, which tells the parent through
+    // a pipe when it has done its part. Returns the child's id once it has
+    // told, or -1.
+    static pid_t StartChild(const std::function<void(int tell)> &child) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return -1;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            child(pipeFds[1]);
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char told = 0;
+        ssize_t n = read(pipeFds[0], &told, 1);
+        close(pipeFds[0]);
+        if (n != 1) {
+            Reap(pid);
+            return -1;
+        }
+        return pid;
+    }
+    static void Tell(int fd) { (void)!write(fd, "x", 1); }
+    static int Reap(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
     }
 
     std::string dir_;
@@ -210,6 +254,186 @@ TEST_F(Files, DefaultWindowsDirectoryIsTheUsersDataFolder) {
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     }
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(Files, ThingsThatAreNotRegularFilesCannotBeOpened) {
+    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0700), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string sockPath = dir_ + "/socket";
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    WriteBytes(Path("plain"), "plain bytes");
+    const struct {
+        const char *name;
+        const char *linkTo;  // made as a symbolic link to this, if set
+    } cases[] = {
+        {"fifo", nullptr},       {"folder", nullptr},        {"socket", nullptr},
+        {"to-fifo", "fifo"},     {"to-device", "/dev/null"}, {"to-folder", "folder"},
+        {"to-socket", "socket"}, {"to-zero", "/dev/zero"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.linkTo != nullptr) {
+            ASSERT_EQ(symlink(c.linkTo, (dir_ + "/" + c.name).c_str()), 0);
+        }
+        // A FIFO without a writer would block an ordinary open for ever; a
+        // hang here ends the test by its time limit.
+        for (DWORD disposition :
+             {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS), DWORD(CREATE_ALWAYS), DWORD(CREATE_NEW)}) {
+            for (DWORD access : {DWORD(GENERIC_READ), DWORD(GENERIC_WRITE), kReadWrite}) {
+                EXPECT_EQ(Open(Path(c.name), disposition, access), INVALID_HANDLE_VALUE)
+                    << "disposition " << disposition << ", access " << access;
+            }
+        }
+    }
+    close(sock);
+    struct stat st;
+    EXPECT_EQ(stat((dir_ + "/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A link to a regular file opens that file, and a write through it
+    // changes the file, leaving the link a link.
+    ASSERT_EQ(symlink("plain", (dir_ + "/to-plain").c_str()), 0);
+    EXPECT_EQ(ReadAll(Path("to-plain")), "plain bytes");
+    WriteBytes(Path("to-plain"), "new bytes");
+    EXPECT_EQ(HostBytes(dir_ + "/plain"), "new bytes");
+    ASSERT_EQ(lstat((dir_ + "/to-plain").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(Files, BackslashInTheWindowsDirectoryIsPartOfAFolderName) {
+    std::string savedXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    const std::string data = dir_ + "/my\\dir";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    plat::SetWindowsDirectory("");
+    char buffer[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, length), data + "/tumbravu");
+
+    // The program adds its own separator the Windows way.
+    WriteBytes(std::string(buffer, length) + "\\Vuzarivo.hsc", "scores");
+    EXPECT_EQ(HostBytes(data + "/tumbravu/Vuzarivo.hsc"), "scores");
+    EXPECT_EQ(ReadAll(std::string(buffer, length) + "\\Vuzarivo.hsc"), "scores");
+    struct stat st;
+    EXPECT_NE(stat((dir_ + "/my").c_str(), &st), 0);
+
+    if (savedXdg.empty()) {
+        unsetenv("XDG_DATA_HOME");
+    } else {
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    }
+}
+
+TEST_F(Files, ShareModeZeroHoldsAgainstAnotherProcessUntilItEnds) {
+    WriteBytes(Path("score"), "held");
+    const std::string path = Path("score");
+    struct Case {
+        const char *how;
+        bool crash;  // ends by SIGKILL, holding the file
+    };
+    for (const Case c : {Case{"closes and exits", false}, Case{"is killed", true}}) {
+        SCOPED_TRACE(c.how);
+        int release[2];
+        ASSERT_EQ(pipe(release), 0);
+        pid_t holder = StartChild([&](int tell) {
+            close(release[1]);
+            HANDLE f = Open(path, OPEN_EXISTING);
+            if (f == INVALID_HANDLE_VALUE) _exit(2);
+            Tell(tell);
+            char go;
+            (void)!read(release[0], &go, 1);
+            CloseHandle(f);
+        });
+        close(release[0]);
+        ASSERT_GT(holder, 0);
+
+        for (DWORD disposition : {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS), DWORD(CREATE_ALWAYS)}) {
+            EXPECT_EQ(Open(path, disposition), INVALID_HANDLE_VALUE);
+        }
+        EXPECT_EQ(Open(path, OPEN_EXISTING, GENERIC_READ), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(HostBytes(dir_ + "/score"), "held");  // the refused CREATE_ALWAYS kept it
+
+        if (c.crash) {
+            kill(holder, SIGKILL);
+        } else {
+            Tell(release[1]);
+        }
+        close(release[1]);
+        int status = Reap(holder);
+        EXPECT_EQ(c.crash ? WTERMSIG(status) : WEXITSTATUS(status), c.crash ? SIGKILL : 0);
+        HANDLE again = Open(path, OPEN_EXISTING);
+        EXPECT_NE(again, INVALID_HANDLE_VALUE);
+        CloseHandle(again);
+    }
+}
+
+TEST_F(Files, WhatAHandleWroteReachesTheFileWholeAtClose) {
+    const std::string path = Path("score");
+    const std::string host = dir_ + "/score";
+    const std::string old = std::string(52, 'o') + "tail";
+    struct Case {
+        const char *when;
+        bool closes;  // the writer closes before it is killed
+        std::string after;
+    };
+    const Case cases[] = {
+        {"killed between two writes", false, old},
+        {"killed after closing", true, std::string(26, 'a') + std::string(26, 'b') + "tail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        WriteBytes(path, old);
+        ASSERT_EQ(chmod(host.c_str(), 0640), 0);
+        pid_t writer = StartChild([&](int tell) {
+            HANDLE f = Open(path, OPEN_EXISTING);
+            DWORD n = 0;
+            WriteFile(f, std::string(26, 'a').data(), 26, &n, nullptr);
+            if (c.closes) {
+                WriteFile(f, std::string(26, 'b').data(), 26, &n, nullptr);
+                CloseHandle(f);
+            }
+            Tell(tell);
+            pause();
+        });
+        ASSERT_GT(writer, 0);
+        // Until the close, the file keeps its old bytes.
+        EXPECT_EQ(HostBytes(host), c.closes ? c.after : old);
+        kill(writer, SIGKILL);
+        Reap(writer);
+        EXPECT_EQ(HostBytes(host), c.after);
+        struct stat st;
+        ASSERT_EQ(stat(host.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        // The killed writer's copy is left over; the layer never reads it.
+        std::string command = "rm -f '" + dir_ + "'/.score.*";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+TEST_F(Files, AWriteThatFallsShortLeavesTheFileAsItWas) {
+    const std::string path = Path("score");
+    const std::string old(52, 'o');
+    WriteBytes(path, old);
+    // A file size limit below the file's makes the copy's writes fail, as a
+    // full disk would.
+    pid_t writer = StartChild([&](int tell) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {40, 40};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        HANDLE f = Open(path, OPEN_EXISTING);
+        DWORD n = 0;
+        for (int i = 0; i < 13; ++i) WriteFile(f, "nnnn", 4, &n, nullptr);
+        CloseHandle(f);
+        Tell(tell);
+    });
+    ASSERT_GT(writer, 0);
+    EXPECT_EQ(WEXITSTATUS(Reap(writer)), 0);
+    EXPECT_EQ(HostBytes(dir_ + "/score"), old);
 }
 
 }  // namespace

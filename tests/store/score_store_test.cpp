@@ -230,6 +230,88 @@ TEST_F(ScoreStoreTest, NewScoreTakesTheFirstEntryItBeats) {
     }
 }
 
+// Another running copy writes the file while the name dialog is open; the new
+// score goes into what the file holds when the dialog ends.
+struct MeanwhileCase {
+    const char *what;
+    bool fileRemains;          // false: the file is deleted meanwhile
+    std::array<Entry, 3> now;  // the file's entries when the dialog ends
+    int32_t scheme, sound;     // and its settings
+    bool written;              // whether the pass writes
+    std::array<Entry, 3> after;
+    const char *box;
+};
+
+TEST_F(ScoreStoreTest, NameDialogEntersIntoTheFileAsItIsWhenItEnds) {
+    const std::array<Entry, 3> before = {{{100, "ann"}, {50, "bob"}, {0, "cy"}}};
+    const MeanwhileCase cases[] = {
+        {"a better score came",
+         true,
+         {{{200, "bee"}, {100, "ann"}, {50, "bob"}}},
+         COLOUR,
+         SOUND_OFF,
+         true,
+         {{{200, "bee"}, {100, "ann"}, {60, "zed"}}},
+         " 1 :  200 : bee\n 2 :  100 : ann\n 3 :   60 : zed"},
+        {"a lower score came",
+         true,
+         {{{100, "ann"}, {55, "bee"}, {50, "bob"}}},
+         COLOUR,
+         SOUND_OFF,
+         true,
+         {{{100, "ann"}, {60, "zed"}, {55, "bee"}}},
+         " 1 :  100 : ann\n 2 :   60 : zed\n 3 :   55 : bee"},
+        {"no longer beats any",
+         true,
+         {{{300, "bee"}, {200, "bee"}, {60, "bee"}}},
+         COLOUR,
+         SOUND_OFF,
+         false,
+         {{{300, "bee"}, {200, "bee"}, {60, "bee"}}},
+         " 1 :  300 : bee\n 2 :  200 : bee\n 3 :   60 : bee"},
+        {"settings changed",
+         true,
+         before,
+         MONO,
+         SOUND_ON,
+         true,
+         {{{100, "ann"}, {60, "zed"}, {50, "bob"}}},
+         " 1 :  100 : ann\n 2 :   60 : zed\n 3 :   50 : bob"},
+        {"the file was deleted",
+         false,
+         {},
+         0,
+         0,
+         false,
+         {},
+         " 1 :  100 : ann\n 2 :   60 : zed\n 3 :   50 : bob"},
+    };
+    for (const MeanwhileCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::Reset();
+        std::memset(playerName, 0, sizeof playerName);
+        WriteScoreFile(MakeFile(before, COLOUR, SOUND_OFF));
+        const Bytes now = MakeFile(c.now, c.scheme, c.sound);
+        vt::AnswerDialog("zed", [&c, &now]() {
+            if (c.fileRemains) {
+                WriteScoreFile(now);
+            } else {
+                std::filesystem::remove(ScorePath());
+            }
+        });
+        Record(60);
+
+        EXPECT_EQ(Dialogs(), 1u);
+        EXPECT_EQ(ScoreFileExists(), c.fileRemains);
+        if (c.fileRemains) {
+            EXPECT_EQ(ReadScoreFile(), c.written ? MakeFile(c.after, c.scheme, c.sound) : now);
+        }
+        EXPECT_EQ(vt::JournalOf("WriteFile").empty(), !c.written);
+        ASSERT_EQ(BoxTexts().size(), 1u);
+        EXPECT_EQ(BoxTexts()[0], c.box);
+    }
+}
+
 TEST_F(ScoreStoreTest, FreshTableIgnoresAScoreOfZero) {
     LoadScoreFile();
     Record(0);
@@ -513,7 +595,8 @@ TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
     EXPECT_EQ(fileCalls(), "open " + reads + "close box ");
     vt::AnswerDialog("fay");
     Record(10);
-    EXPECT_EQ(fileCalls(), "open " + reads + "r4 r4 close dialog131 open " + writes + "close box ");
+    EXPECT_EQ(fileCalls(), "open " + reads + "r4 r4 close dialog131 open " + reads +
+                               "r4 r4 close open " + writes + "close box ");
     SaveSettings();
     EXPECT_EQ(fileCalls(), "open " + reads + "close open " + writes + "close ");
 }
