@@ -1,5 +1,6 @@
 #include "tests/res/readers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace restest {
@@ -138,6 +139,116 @@ bool ReadIco(const Bytes &file, std::vector<IconEntry> *out, std::string *why) {
         out->push_back(entry);
     }
     if (expectedOffset != file.size()) return Fail(why, "trailing bytes");
+    return true;
+}
+
+namespace {
+
+uint32_t GetBig32(const Bytes &b, size_t at) {
+    if (at + 4 > b.size()) return 0;
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+uint32_t PngCrc(const Bytes &b, size_t at, size_t length) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = at; i < at + length; ++i) {
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+// The raw bytes of a zlib stream made of stored blocks only.
+bool Unstore(const Bytes &z, Bytes *raw, std::string *why) {
+    if (z.size() < 6 || (z[0] & 0x0F) != 8 || ((z[0] << 8) | z[1]) % 31 != 0)
+        return Fail(why, "not a zlib stream");
+    size_t at = 2;
+    bool last = false;
+    while (!last) {
+        if (at + 5 > z.size()) return Fail(why, "deflate data cut short");
+        if ((z[at] & 0x06) != 0) return Fail(why, "a deflate block is compressed");
+        last = z[at] & 1;
+        const uint16_t n = Get16(z, at + 1), check = Get16(z, at + 3);
+        if (uint16_t(~n) != check) return Fail(why, "stored block length check");
+        at += 5;
+        if (at + n > z.size()) return Fail(why, "stored block cut short");
+        raw->insert(raw->end(), z.begin() + long(at), z.begin() + long(at + n));
+        at += n;
+    }
+    uint32_t a = 1, s = 0;
+    for (uint8_t byte : *raw) {
+        a = (a + byte) % 65521;
+        s = (s + a) % 65521;
+    }
+    if (at + 4 != z.size() || GetBig32(z, at) != ((s << 16) | a))
+        return Fail(why, "Adler-32 of the image data");
+    return true;
+}
+
+}  // namespace
+
+bool ReadIconPng(const Bytes &file, Indexed *out, std::vector<uint8_t> *transparent,
+                 std::string *why) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || !std::equal(signature, signature + 8, file.begin()))
+        return Fail(why, "no PNG signature");
+    Bytes idat;
+    std::vector<uint8_t> alpha;
+    bool header = false, end = false;
+    *out = Indexed();
+    for (size_t at = 8; !end;) {
+        if (at + 12 > file.size()) return Fail(why, "chunk cut short");
+        const uint32_t length = GetBig32(file, at);
+        if (length > file.size() - at - 12) return Fail(why, "chunk longer than the file");
+        const std::string type =
+            std::string(file.begin() + long(at + 4), file.begin() + long(at + 8));
+        if (PngCrc(file, at + 4, length + 4) != GetBig32(file, at + 8 + length))
+            return Fail(why, "chunk CRC");
+        const Bytes body(file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+        if (type == "IHDR") {
+            if (length != 13) return Fail(why, "IHDR size");
+            out->width = int(GetBig32(body, 0));
+            out->height = int(GetBig32(body, 4));
+            out->bits = body[8];
+            if (body[8] != 8 || body[9] != 3 || body[10] || body[11] || body[12])
+                return Fail(why, "not 8-bit indexed, non-interlaced");
+            if (out->width <= 0 || out->height <= 0 || out->width > 4096 || out->height > 4096)
+                return Fail(why, "image size");
+            header = true;
+        } else if (type == "PLTE") {
+            if (length % 3 != 0) return Fail(why, "PLTE size");
+            for (size_t i = 0; i < length; i += 3)
+                out->palette.push_back(uint32_t(body[i]) << 16 | uint32_t(body[i + 1]) << 8 |
+                                       body[i + 2]);
+        } else if (type == "tRNS") {
+            alpha = body;
+        } else if (type == "IDAT") {
+            idat.insert(idat.end(), body.begin(), body.end());
+        } else if (type == "IEND") {
+            end = true;
+            if (at + 12 != file.size()) return Fail(why, "bytes after IEND");
+        } else if (!(type[0] & 0x20)) {
+            return Fail(why, "unknown critical chunk");
+        }
+        at += 12 + length;
+    }
+    if (!header || out->palette.empty()) return Fail(why, "IHDR or PLTE missing");
+    if (alpha.size() > out->palette.size()) return Fail(why, "tRNS longer than the palette");
+    Bytes raw;
+    if (!Unstore(idat, &raw, why)) return false;
+    const size_t stride = size_t(out->width) + 1;
+    if (raw.size() != stride * size_t(out->height)) return Fail(why, "image data size");
+    out->index.clear();
+    transparent->clear();
+    for (int y = 0; y < out->height; ++y) {
+        if (raw[y * stride] != 0) return Fail(why, "a filtered row");
+        for (int x = 0; x < out->width; ++x) {
+            const uint8_t i = raw[y * stride + 1 + size_t(x)];
+            if (i >= out->palette.size()) return Fail(why, "index outside the palette");
+            out->index.push_back(i);
+            transparent->push_back(i < alpha.size() && alpha[i] == 0);
+        }
+    }
     return true;
 }
 

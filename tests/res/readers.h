@@ -44,6 +44,13 @@ struct IconEntry {
 // against its image.
 bool ReadIco(const Bytes &file, std::vector<IconEntry> *out, std::string *why);
 
+// Parses a desktop icon PNG: 8-bit indexed colour, not interlaced, no
+// filtering, its image data in stored deflate blocks (what the generator
+// writes; anything else is refused). Every chunk's CRC and the data's
+// Adler-32 are checked. `transparent` gets 1 where a pixel's alpha is 0.
+bool ReadIconPng(const Bytes &file, Indexed *out, std::vector<uint8_t> *transparent,
+                 std::string *why);
+
 }  // namespace restest
 
 #endif

@@ -20,9 +20,10 @@ const uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, LIGHT_GREY = 0xC0C0C0, GREY =
                TEAL = 0x008080, NAVY = 0x000080, DARK_RED = 0x800000, PURPLE = 0x800080,
                YELLOW = 0xFFFF00, OLIVE = 0x808000;
 
-const char *const FILES[] = {"sheet_mono.bmp", "sheet_colour.bmp", "sheet_pastel.bmp",
-                             "icon_large.ico", "icon_small.ico",   "background.wav",
-                             "game_over.wav"};
+const char *const FILES[] = {
+    "sheet_mono.bmp", "sheet_colour.bmp", "sheet_pastel.bmp", "icon_large.ico", "icon_small.ico",
+    "background.wav", "game_over.wav",    "icon_16.png",      "icon_32.png",    "icon_48.png",
+    "icon_64.png",    "icon_128.png",     "icon_256.png"};
 
 Bytes Load(const std::string &name) {
     Bytes b;
@@ -488,6 +489,51 @@ TEST(Sounds, GameOverToneFalls) {
 
 // ---- Icons -------------------------------------------------------------------
 
+// The icon picture of an n x n image: four yellow cells in black outlines
+// making an L, on a transparent ground that shows at the corners.
+template <typename Pixel, typename Clear>
+void ExpectIconPicture(int n, Pixel pixel, Clear clear) {
+    for (int x : {0, n - 1}) {
+        for (int y : {0, n - 1}) EXPECT_TRUE(clear(x, y)) << x << "," << y;
+    }
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const uint32_t p = pixel(x, y);
+            if (!clear(x, y)) EXPECT_TRUE(p == BLACK || p == YELLOW || p == OLIVE) << x << "," << y;
+        }
+    }
+    // The cells: connected yellow areas inside black outlines.
+    auto inCell = [&](int x, int y) { return !clear(x, y) && pixel(x, y) != BLACK; };
+    const std::vector<Area> areas = Areas(n, n, pixel, inCell);
+    const int cells = int(areas.size());
+    std::vector<std::pair<int, int>> lowestRight;  // per cell: max y, min x
+    for (const Area &a : areas) {
+        EXPECT_TRUE(a.colours.count(YELLOW));
+        lowestRight.push_back({a.maxY, a.minX});
+        // Black all round.
+        ASSERT_TRUE(a.minX > 0 && a.minY > 0 && a.maxX < n - 1 && a.maxY < n - 1);
+        for (int x = a.minX - 1; x <= a.maxX + 1; ++x) {
+            EXPECT_EQ(pixel(x, a.minY - 1), BLACK);
+            EXPECT_EQ(pixel(x, a.maxY + 1), BLACK);
+        }
+    }
+    ASSERT_EQ(cells, 4);
+    // An L: three cells stacked in one column, the fourth beside the
+    // lowest on its right.
+    std::map<int, int> columns;
+    for (auto &lr : lowestRight) ++columns[lr.second];
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns.begin()->second, 3);
+    int lowestLeft = -1, rightCellY = -1;
+    for (auto &lr : lowestRight) {
+        if (lr.second == columns.begin()->first)
+            lowestLeft = std::max(lowestLeft, lr.first);
+        else
+            rightCellY = lr.first;
+    }
+    EXPECT_EQ(rightCellY, lowestLeft);
+}
+
 TEST(Icons, StructureAndPicture) {
     struct Case {
         const char *file;
@@ -512,52 +558,70 @@ TEST(Icons, StructureAndPicture) {
             EXPECT_EQ(e.colour.bits, 4);
             EXPECT_EQ(e.colour.palette.size(), 16u);
             auto clear = [&](int x, int y) { return e.transparent[size_t(y) * n + x] != 0; };
-            for (int x : {0, n - 1}) {
-                for (int y : {0, n - 1}) EXPECT_TRUE(clear(x, y)) << x << "," << y;
-            }
+            auto pixel = [&](int x, int y) { return e.colour.Rgb(x, y); };
             // Transparent pixels are black in the colour image, so they show
-            // the ground unchanged; the opaque ones are the piece's colours.
+            // the ground unchanged.
             for (int y = 0; y < n; ++y) {
                 for (int x = 0; x < n; ++x) {
-                    const uint32_t p = e.colour.Rgb(x, y);
-                    if (clear(x, y)) {
-                        EXPECT_EQ(p, BLACK) << x << "," << y;
-                    } else {
-                        EXPECT_TRUE(p == BLACK || p == YELLOW || p == OLIVE) << x << "," << y;
-                    }
+                    if (clear(x, y)) EXPECT_EQ(pixel(x, y), BLACK) << x << "," << y;
                 }
             }
-            // The cells: connected yellow areas inside black outlines.
-            auto pixel = [&](int x, int y) { return e.colour.Rgb(x, y); };
-            auto inCell = [&](int x, int y) { return !clear(x, y) && pixel(x, y) != BLACK; };
-            const std::vector<Area> areas = Areas(n, n, pixel, inCell);
-            const int cells = int(areas.size());
-            std::vector<std::pair<int, int>> lowestRight;  // per cell: max y, min x
-            for (const Area &a : areas) {
-                EXPECT_TRUE(a.colours.count(YELLOW));
-                lowestRight.push_back({a.maxY, a.minX});
-                // Black all round.
-                ASSERT_TRUE(a.minX > 0 && a.minY > 0 && a.maxX < n - 1 && a.maxY < n - 1);
-                for (int x = a.minX - 1; x <= a.maxX + 1; ++x) {
-                    EXPECT_EQ(pixel(x, a.minY - 1), BLACK);
-                    EXPECT_EQ(pixel(x, a.maxY + 1), BLACK);
-                }
+            ExpectIconPicture(n, pixel, clear);
+        }
+    }
+}
+
+struct DesktopIcon {
+    Indexed colour;
+    std::vector<uint8_t> transparent;
+};
+
+DesktopIcon LoadDesktopIcon(int size) {
+    DesktopIcon icon;
+    std::string why;
+    const std::string name = "icon_" + std::to_string(size) + ".png";
+    EXPECT_TRUE(ReadIconPng(Load(name), &icon.colour, &icon.transparent, &why))
+        << name << ": " << why;
+    return icon;
+}
+
+TEST(Icons, DesktopIconsShowThePictureAtEverySize) {
+    for (int n : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(n);
+        const DesktopIcon icon = LoadDesktopIcon(n);
+        ASSERT_EQ(icon.colour.width, n);
+        ASSERT_EQ(icon.colour.height, n);
+        auto clear = [&](int x, int y) { return icon.transparent[size_t(y) * n + x] != 0; };
+        auto pixel = [&](int x, int y) { return icon.colour.Rgb(x, y); };
+        ExpectIconPicture(n, pixel, clear);
+        // Drawn at its own size: the outline is never wider than a
+        // thirty-second of the icon (a scaled-up 16-pixel picture would
+        // have lines n / 16 wide).
+        int line = 0;
+        const int mid = n / 2;
+        for (int x = 0; x < n && line == 0; ++x) {
+            if (clear(x, mid)) continue;
+            while (x + line < n && pixel(x + line, mid) == BLACK) ++line;
+        }
+        EXPECT_GE(line, 1);
+        EXPECT_LE(line, std::max(1, n / 32));
+    }
+}
+
+TEST(Icons, DesktopIconsAtTheProgramsSizesAreItsOwnIcons) {
+    std::vector<IconEntry> icons;
+    std::string why;
+    ASSERT_TRUE(ReadIco(Load("icon_large.ico"), &icons, &why)) << why;
+    for (const IconEntry &e : icons) {
+        SCOPED_TRACE(e.width);
+        const DesktopIcon icon = LoadDesktopIcon(e.width);
+        ASSERT_EQ(icon.colour.width, e.width);
+        EXPECT_TRUE(icon.transparent == e.transparent);
+        for (int y = 0; y < e.height; ++y) {
+            for (int x = 0; x < e.width; ++x) {
+                if (e.transparent[size_t(y) * e.width + x]) continue;
+                EXPECT_EQ(icon.colour.Rgb(x, y), e.colour.Rgb(x, y)) << x << "," << y;
             }
-            ASSERT_EQ(cells, 4);
-            // An L: three cells stacked in one column, the fourth beside the
-            // lowest on its right.
-            std::map<int, int> columns;
-            for (auto &lr : lowestRight) ++columns[lr.second];
-            ASSERT_EQ(columns.size(), 2u);
-            EXPECT_EQ(columns.begin()->second, 3);
-            int lowestLeft = -1, rightCellY = -1;
-            for (auto &lr : lowestRight) {
-                if (lr.second == columns.begin()->first)
-                    lowestLeft = std::max(lowestLeft, lr.first);
-                else
-                    rightCellY = lr.first;
-            }
-            EXPECT_EQ(rightCellY, lowestLeft);
         }
     }
 }

@@ -309,19 +309,22 @@ void DrawIcon(int size, Canvas *colour, Mask *transparent) {
     *colour = Canvas(size, size, p.Index(BLACK));
     *transparent = Mask(size, size);
     transparent->Rect(0, 0, size, size);
-    // Cells share their outlines: step pixels apart, step + 1 wide.
-    const int step = size == 32 ? 8 : 4;
-    const int w = 2 * step + 1, h = 3 * step + 1;
+    // Cells share their outlines: step pixels apart, step + line wide. The
+    // line and the shadow grow with the size, so that every size is drawn
+    // sharp at its own pixels rather than scaled from another.
+    const int step = size / 4;
+    const int line = size >= 64 ? size / 32 : 1;
+    const int w = 2 * step + line, h = 3 * step + line;
     const int x0 = (size - w) / 2, y0 = (size - h) / 2;
     const int cells[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}};
     for (const auto &cell : cells) {
         const int cx = x0 + cell[0] * step, cy = y0 + cell[1] * step;
-        for (int y = 0; y <= step; ++y) {
-            for (int x = 0; x <= step; ++x) {
-                const bool edge = x == 0 || y == 0 || x == step || y == step;
+        for (int y = 0; y < step + line; ++y) {
+            for (int x = 0; x < step + line; ++x) {
+                const bool edge = x < line || y < line || x >= step || y >= step;
                 // A thin olive shadow along the inner bottom and right of each
-                // big cell gives it depth; small cells stay flat.
-                const bool shadow = size == 32 && !edge && (x == step - 1 || y == step - 1);
+                // big cell gives it depth; the 16-pixel cells stay flat.
+                const bool shadow = size >= 32 && !edge && (x >= step - line || y >= step - line);
                 const uint8_t c = edge ? p.Index(BLACK) : shadow ? p.Index(OLIVE) : p.Index(YELLOW);
                 colour->Set(cx + x, cy + y, c);
                 transparent->Put(cx + x, cy + y, false);

@@ -12,8 +12,9 @@ enum class Scheme { Colour, Mono, Pastel };
 // palette it uses.
 Canvas DrawSheet(Scheme scheme, Palette *palette);
 
-// The icon picture at 32 or 16 pixels: colour indices into IconPalette()
-// and the transparent ground.
+// The icon picture at `size` pixels (a multiple of 16: 16 and 32 for the
+// program's icons, up to 256 for desktops): colour indices into
+// IconPalette() and the transparent ground.
 void DrawIcon(int size, Canvas *colour, Mask *transparent);
 Palette IconPalette();
 

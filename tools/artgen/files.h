@@ -24,6 +24,12 @@ struct IconImage {
 };
 Bytes IcoFile(const std::vector<IconImage> &images, const Palette &palette);
 
+// A PNG file of an icon image for desktops: 8-bit indexed colour, the
+// palette's colours opaque and one more entry fully transparent for the
+// ground. The image data is kept in stored deflate blocks, so that no
+// compressor decides the bytes.
+Bytes PngFile(const IconImage &image, const Palette &palette);
+
 // A RIFF WAVE file of unsigned 8-bit mono samples at 8000 Hz, with an
 // 18-byte format chunk, a fact chunk and a pad byte after odd data.
 Bytes WaveFile(const std::vector<uint8_t> &samples);

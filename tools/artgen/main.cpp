@@ -1,7 +1,7 @@
 // artgen OUTDIR: draws the sprite sheets and icons and synthesizes the
-// sounds of the game, writing the seven resource files into OUTDIR. The
-// output depends on nothing but this program, so it can be regenerated and
-// compared byte for byte.
+// sounds of the game, writing the resource files and the desktop icons into
+// OUTDIR. The output depends on nothing but this program, so it can be
+// regenerated and compared byte for byte.
 #include <cstdio>
 #include <string>
 
@@ -47,6 +47,16 @@ int main(int argc, char **argv) {
                    IcoFile({{&big, &bigMask}, {&small, &smallMask}}, iconPalette)) &&
          ok;
     ok = WriteFile(dir + "icon_small.ico", IcoFile({{&small, &smallMask}}, iconPalette)) && ok;
+
+    // The desktop's icons: the same picture drawn at each size it asks for.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        Canvas colour(1, 1, 0);
+        Mask transparent(1, 1);
+        DrawIcon(size, &colour, &transparent);
+        ok = WriteFile(dir + "icon_" + std::to_string(size) + ".png",
+                       PngFile({&colour, &transparent}, iconPalette)) &&
+             ok;
+    }
 
     ok = WriteFile(dir + "background.wav", WaveFile(BackgroundTune())) && ok;
     ok = WriteFile(dir + "game_over.wav", WaveFile(GameOverSound())) && ok;
