@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/core/backend.h"
+#include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -22,6 +23,9 @@ bool HasEnv(const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    const int answered = sdlplat::HandleOptions(argc, argv);
+    if (answered >= 0) return answered;
+
     // The software renderer: a window this small needs no GPU, and it starts
     // fast and stays small. SDL_RENDER_DRIVER still chooses another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
