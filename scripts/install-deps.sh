@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, skipping
-# whatever is already there. Usage: install-deps.sh play|test
+# whatever is already there. Usage: install-deps.sh play|package|test
 set -euo pipefail
 
 want="${1:-test}"
@@ -14,9 +14,13 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang
   libclang-rt-14-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales openbox x11-utils)
 wine_pkgs=(wine wine32)
+# scripts/package.sh: the Windows exe, the .deb and the zips; the tests check them.
+package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev lintian appstream
+  desktop-file-utils man-db zip unzip)
 
 pkgs=("${native_pkgs[@]}")
 if [ "$want" = test ]; then pkgs+=("${test_pkgs[@]}" "${wine_pkgs[@]}"); fi
+if [ "$want" = test ] || [ "$want" = package ]; then pkgs+=("${package_pkgs[@]}"); fi
 
 if [ "$want" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
