@@ -2,7 +2,8 @@
 # Installs what is missing, builds every preset the tests need and runs every
 # test: the unit and whole-game tests natively and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
-# SDL program under Xvfb, and a bounded fuzz run of the score file.
+# SDL program under Xvfb, the release files that scripts/package.sh writes,
+# and a bounded fuzz run of the score file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,8 @@ ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE 'wine|win32|fuzz|
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+# The release files in dist/, which the package tests check.
+bash scripts/package.sh
 # End-to-end tests drive real windows on a possibly loaded machine: a case
 # that fails is run once more, and fails the run only if it fails again.
 ctest --test-dir build/native -j "$jobs" --output-on-failure --repeat until-pass:2
