@@ -15,7 +15,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang
   xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales openbox x11-utils)
 wine_pkgs=(wine wine32)
 # scripts/package.sh: the Windows exe, the .deb and the zips; the tests check them.
-package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev lintian appstream
+package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 emscripten dpkg-dev lintian appstream
   desktop-file-utils man-db zip unzip)
 
 pkgs=("${native_pkgs[@]}")
