@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, skipping
-# whatever is already there. Usage: install-deps.sh play|package|test
+# whatever is already there. Usage: install-deps.sh play|package|web|test
 set -euo pipefail
 
 want="${1:-test}"
@@ -17,9 +17,17 @@ wine_pkgs=(wine wine32)
 # scripts/package.sh: the Windows exe, the .deb and the zips; the tests check them.
 package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 emscripten dpkg-dev lintian appstream
   desktop-file-utils man-db zip unzip)
+# The web build (emscripten brings node) and its tests in headless Chromium.
+web_pkgs=(cmake make emscripten python3)
+browser_pkgs=(chromium fonts-ipafont-gothic)
 
 pkgs=("${native_pkgs[@]}")
-if [ "$want" = test ]; then pkgs+=("${test_pkgs[@]}" "${wine_pkgs[@]}"); fi
+if [ "$want" = web ]; then pkgs=("${web_pkgs[@]}"); fi
+if [ "$want" = test ]; then
+  pkgs+=("${test_pkgs[@]}" "${wine_pkgs[@]}" "${web_pkgs[@]}" "${browser_pkgs[@]}")
+  # npm for puppeteer-core; a node from elsewhere may bring its own.
+  if ! command -v npm >/dev/null; then pkgs+=(npm); fi
+fi
 if [ "$want" = test ] || [ "$want" = package ]; then pkgs+=("${package_pkgs[@]}"); fi
 
 if [ "$want" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -39,4 +47,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
     --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# puppeteer-core as the lock file pins it, never with a browser of its own.
+if [ "$want" = test ]; then
+  web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  stamp="$web_tests/node_modules/.installed-from-lock"
+  if ! cmp -s "$web_tests/package-lock.json" "$stamp"; then
+    (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    cp "$web_tests/package-lock.json" "$stamp"
+  fi
 fi

@@ -2,8 +2,9 @@
 # Installs what is missing, builds every preset the tests need and runs every
 # test: the unit and whole-game tests natively and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
-# SDL program under Xvfb, the release files that scripts/package.sh writes,
-# and a bounded fuzz run of the score file.
+# SDL program under Xvfb, the web site in headless Chromium, the release
+# files that scripts/package.sh writes, and a bounded fuzz run of the score
+# file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,11 @@ cmake --build --preset win32 -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE 'wine|win32|fuzz|sdl|bench'
+
+# The site, and its tests in headless Chromium.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --test-dir build/web --output-on-failure --repeat until-pass:2
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"

@@ -27,6 +27,7 @@ EM_JS(int, js_measure, (const char *text), {
 EM_JS(int, js_font_height, (), { return Module.tumbravu.fontHeight(); });
 EM_JS(int, js_font_ascent, (), { return Module.tumbravu.fontAscent(); });
 EM_JS(void, js_set_title, (const char *text), { Module.tumbravu.setTitle(UTF8ToString(text)); });
+EM_JS(void, js_announce, (const char *text), { Module.tumbravu.announce(UTF8ToString(text)); });
 EM_JS(void, js_name_field, (int x, int y, int w, int h), {
     Module.tumbravu.nameField(x, y, w, h);
 });
@@ -109,6 +110,9 @@ int PageFontAscent() {
 }
 void PageSetTitle(const std::string &utf8) {
     js_set_title(utf8.c_str());
+}
+void PageAnnounce(const std::string &utf8) {
+    js_announce(utf8.c_str());
 }
 void PageNameField(int x, int y, int w, int h) {
     js_name_field(x, y, w, h);

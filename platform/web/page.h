@@ -44,6 +44,8 @@ int PageMeasure(const std::string &utf8);
 int PageFontHeight();
 int PageFontAscent();
 void PageSetTitle(const std::string &utf8);
+// Text for assistive technology: what the open modal window says.
+void PageAnnounce(const std::string &utf8);
 // Where the name field stands, in 1x canvas pixels; a zero width hides it.
 void PageNameField(int x, int y, int w, int h);
 

@@ -432,6 +432,12 @@ Module['tumbravu'] = (function () {
     },
     setTitle: function (t) {
       document.title = t;
+      screen.setAttribute('aria-label', t);
+    },
+    // The open box's words for a screen reader, which cannot read a canvas.
+    announce: function (text) {
+      var live = document.getElementById('announce');
+      if (live) live.textContent = text;
     },
     nameField: function (x, y, w, h) {
       fieldRect = w > 0 ? {x: x, y: y, w: w, h: h} : null;

@@ -143,7 +143,12 @@ void WebBackend::StopSound() {
 void WebBackend::Journal(const std::string &name, const std::vector<int64_t> &args,
                          const std::string &text, const std::string &caption) {
     (void)args, (void)text, (void)caption;
-    if (name == "WriteFile") written_ = true;
+    // A file's writes reach it whole when it is closed.
+    if (name == "WriteFile") writing_ = true;
+    if (name == "CloseHandle" && writing_) {
+        writing_ = false;
+        written_ = true;
+    }
 }
 
 void WebBackend::SyncWrites() {
@@ -452,6 +457,10 @@ void WebBackend::BuildModal(const plat::ModalView &view) {
     m.box = layout.box;
     m.width = layout.width;
     m.height = layout.height;
+    std::string words = view.captionUtf8 + "\n" + view.textUtf8;
+    for (const plat::ModalControl &c : m.controls)
+        if (!IsClass(c, "Edit")) words += "\n" + c.textUtf8;
+    PageAnnounce(words);
 }
 
 void WebBackend::PlaceModal() {
@@ -499,6 +508,7 @@ void WebBackend::ModalClosed() {
     delete modal_;
     modal_ = nullptr;
     PageNameField(0, 0, 0, 0);
+    PageAnnounce("");
     Render();
 }
 

@@ -98,7 +98,8 @@ class WebBackend : public plat::Backend {
 
     Modal *modal_ = nullptr;
     bool queued_ = false;
-    bool written_ = false;  // the program wrote a file since the last sync
+    bool writing_ = false;  // a file open now has been written to
+    bool written_ = false;  // a written file was closed since the last sync
 };
 
 }  // namespace webplat
