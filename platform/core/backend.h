@@ -25,6 +25,8 @@ struct InputEvent {
         Close,        // the main window's close button (or the open modal's)
         Text,         // text: UTF-8 typed into the focused edit control of a dialog
         ModalButton,  // id: a button of the open box (IDOK) or dialog pressed
+        End,          // the session asks the program to end; id 1: its window is gone
+        Exposed,      // the main window's client area must be painted again; id 1: erased
     };
     Type type = KeyDown;
     UINT vk = 0;

@@ -140,6 +140,7 @@ struct Modal {
     HWND owner = nullptr;
     bool closed = false;  // message boxes
     bool changed = false;
+    bool shown = false;  // the backend was told it opened
 };
 
 struct Core {
@@ -169,6 +170,14 @@ struct Core {
     std::deque<QueueEntry> queue;
     bool quitPosted = false;
     int quitCode = 0;
+
+    // The program has been asked to end (a signal, the display gone): open
+    // modals end as their default button would end them, no further one is
+    // shown, and once none is open the main window is closed, or destroyed
+    // when it is gone already.
+    bool ending = false;
+    bool windowGone = false;
+    bool endServed = false;
 
     std::vector<Modal *> modals;
 };
@@ -209,6 +218,10 @@ uint32_t BrushColour(HBRUSH brush, bool *valid);
 bool NextMessage(MSG *msg, uint32_t limit, bool *quit);
 // Runs a nested loop until `done` says so or quit is posted.
 void RunModalLoop(Modal *modal);
+// Tells the backend that `modal` opened, unless the program is ending, in
+// which case it is never shown. ModalGone tells it one shown has closed.
+void ShowModal(Modal *modal);
+void ModalGone(Modal *modal);
 void ForceQuit(int code);
 // Serves messages until the clock reaches `until` with nothing left to do,
 // or until WM_QUIT, which it takes.

@@ -113,8 +113,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (dialog) dialog->visible = true;
     RefreshModalView(&modal);
     modal.changed = false;
-    Backend *backend = CurrentBackend();
-    if (backend) backend->ModalOpened(modal.view);
+    ShowModal(&modal);
     RunModalLoop(&modal);
 
     dialog = LookupWindow(hwnd);
@@ -122,7 +121,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     auto &modals = State().modals;
     modals.erase(std::remove(modals.begin(), modals.end(), &modal), modals.end());
     DestroyWindow(hwnd);
-    if (backend) backend->ModalClosed();
+    ModalGone(&modal);
     return result;
 }
 

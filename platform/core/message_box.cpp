@@ -67,11 +67,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Layout(&modal.view, body, owner ? owner : State().mainWindow);
     Core &core = State();
     core.modals.push_back(&modal);
-    if (Backend *backend = CurrentBackend()) backend->ModalOpened(modal.view);
+    ShowModal(&modal);
     RunModalLoop(&modal);
     auto &modals = State().modals;
     modals.erase(std::remove(modals.begin(), modals.end(), &modal), modals.end());
-    if (Backend *backend = CurrentBackend()) backend->ModalClosed();
+    ModalGone(&modal);
     return modal.closed ? IDOK : 0;
 }
 

@@ -89,6 +89,14 @@ void DialogInput(Modal *modal, const InputEvent &event) {
         case InputEvent::Close:
             Command(dialog->handle, IDCANCEL);
             break;
+        case InputEvent::End:
+            // What was typed is kept: the default button, as Enter would.
+            Command(dialog->handle, DefaultButtonId(dialog->handle));
+            if (Window *still = LookupWindow(modal->dialog)) {
+                // A procedure that does not end on it is ended all the same.
+                if (!still->dialogEnded) EndDialog(modal->dialog, IDCANCEL);
+            }
+            break;
         default:
             break;  // the pointer and the menu bar are not the dialog's
     }
@@ -106,6 +114,7 @@ void BoxInput(Modal *modal, const InputEvent &event) {
             if (event.id == IDOK || event.id == IDCANCEL) modal->closed = true;
             break;
         case InputEvent::Close:
+        case InputEvent::End:
             modal->closed = true;
             break;
         default:
@@ -164,7 +173,21 @@ void FlushModal(Modal *modal) {
     if (!modal->changed) return;
     modal->changed = false;
     RefreshModalView(modal);
-    if (Backend *backend = CurrentBackend()) backend->ModalChanged(modal->view);
+    Backend *backend = CurrentBackend();
+    if (backend && modal->shown) backend->ModalChanged(modal->view);
+}
+
+void ShowModal(Modal *modal) {
+    Backend *backend = CurrentBackend();
+    if (!backend || State().ending) return;
+    modal->shown = true;
+    backend->ModalOpened(modal->view);
+}
+
+void ModalGone(Modal *modal) {
+    Backend *backend = CurrentBackend();
+    if (backend && modal->shown) backend->ModalClosed();
+    modal->shown = false;
 }
 
 void MarkModalChanged(HWND hwnd) {

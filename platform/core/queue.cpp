@@ -31,6 +31,16 @@ bool RouteInput(const InputEvent &event, MSG *msg) {
     // A menu choice was made on the main window's bar before any modal
     // opened (backends offer none while one is open): it stays the main
     // window's, as a command waiting in its queue would.
+    if (event.type == InputEvent::End) {
+        core.ending = true;
+        if (event.id == 1) core.windowGone = true;
+    } else if (event.type == InputEvent::Exposed) {
+        // As Windows does for a window uncovered or, with CS_HREDRAW and
+        // CS_VREDRAW, resized; paints go on under a modal too.
+        if (LookupWindow(core.mainWindow)) InvalidateRect(core.mainWindow, nullptr, event.id == 1);
+        msg->message = WM_NULL;
+        return true;
+    }
     Modal *modal = CurrentModal();
     if (modal && event.type != InputEvent::Command) {
         HandleModalInput(modal, event);
@@ -68,12 +78,35 @@ bool RouteInput(const InputEvent &event, MSG *msg) {
         case InputEvent::Close:
             msg->message = WM_CLOSE;
             break;
+        case InputEvent::End:
+            msg->message = WM_NULL;  // served by TakeEndRequest
+            break;
         case InputEvent::Text:
         case InputEvent::ModalButton:
+        case InputEvent::Exposed:
             return false;  // nothing open to take them
     }
     msg->pt.x = event.x;
     msg->pt.y = event.y;
+    return true;
+}
+
+// Once an end has been asked for and no modal is open any more, the main
+// window is closed as its close button would, or, when the window has gone,
+// destroyed, which runs the program's own destroy path.
+bool TakeEndRequest(MSG *msg) {
+    Core &core = State();
+    if (!core.ending || core.endServed || CurrentModal()) return false;
+    core.endServed = true;
+    if (!LookupWindow(core.mainWindow)) return false;
+    if (core.windowGone) {
+        DestroyWindow(core.mainWindow);
+        return false;
+    }
+    *msg = MSG{};
+    msg->hwnd = core.mainWindow;
+    msg->message = WM_CLOSE;
+    msg->time = Now();
     return true;
 }
 
@@ -92,6 +125,7 @@ bool NextMessage(MSG *msg, uint32_t limit, bool *quit) {
     bool polled = false;
     for (;;) {
         while (true) {
+            if (TakeEndRequest(msg)) return true;
             if (core.quitPosted && !PostedWaiting(core)) {
                 *msg = MSG{};
                 msg->message = WM_QUIT;
@@ -153,6 +187,11 @@ void PumpUntil(uint32_t until) {
 
 void RunModalLoop(Modal *modal) {
     for (;;) {
+        if (State().ending) {
+            InputEvent end;
+            end.type = InputEvent::End;
+            HandleModalInput(modal, end);
+        }
         FlushModal(modal);
         if (modal->isDialog) {
             Window *dialog = LookupWindow(modal->dialog);

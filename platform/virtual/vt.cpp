@@ -54,6 +54,7 @@ class VirtualBackend : public plat::Backend {
     std::function<void(const Frame &)> presentHook;
     std::vector<plat::MenuNode> menuBar;
     int modalDepth = 0;
+    int modalsShown = 0;
     std::string windowsDir;
 
     void Clear() {
@@ -73,6 +74,7 @@ class VirtualBackend : public plat::Backend {
         presentHook = nullptr;
         menuBar.clear();
         modalDepth = 0;
+        modalsShown = 0;
     }
 
     void Schedule(uint32_t at, const plat::InputEvent &event, int depth = 0) {
@@ -184,6 +186,7 @@ class VirtualBackend : public plat::Backend {
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menuBar = bar; }
 
     void ModalOpened(const plat::ModalView &view) override {
+        ++modalsShown;
         ++modalDepth;
         plat::InputEvent press;
         press.type = plat::InputEvent::ModalButton;
@@ -357,6 +360,12 @@ void CloseWindow(uint32_t at) {
     Instance().Schedule(at, Event(plat::InputEvent::Close));
 }
 
+void EndSession(uint32_t at, bool windowGone) {
+    plat::InputEvent event = Event(plat::InputEvent::End);
+    event.id = windowGone ? 1 : 0;
+    Instance().Schedule(at, event);
+}
+
 void SetBoxDelay(uint32_t ms) {
     Instance().boxDelay = ms;
 }
@@ -371,6 +380,12 @@ void AnswerDialog(const std::string &typedCp932, std::function<void()> whileOpen
 
 void CancelDialog() {
     Instance().answers.push_back(Answer());
+}
+
+void TypeText(uint32_t at, const std::string &typedCp932) {
+    plat::InputEvent event = Event(plat::InputEvent::Text);
+    event.text = plat::Cp932ToUtf8(typedCp932.data(), typedCp932.size());
+    Instance().Schedule(at, event);
 }
 
 void LeaveDialogsToInput(bool on) {
@@ -412,6 +427,10 @@ int LiveDCs() {
 }
 int LiveBitmaps() {
     return plat::LiveBitmapCount();
+}
+
+int ModalsShown() {
+    return Instance().modalsShown;
 }
 
 Frame Screen() {

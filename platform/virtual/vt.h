@@ -68,6 +68,9 @@ void MouseDown(uint32_t at, int x, int y);  // left button, client coordinates
 void MouseUp(uint32_t at, int x, int y);
 void MenuCommand(uint32_t at, UINT id);  // as if chosen from the menu bar
 void CloseWindow(uint32_t at);           // the close button: WM_CLOSE
+// A request to end the program (as a signal brings), or with `windowGone`
+// the main window destroyed from outside.
+void EndSession(uint32_t at, bool windowGone = false);
 
 // Answers. A message box is closed with OK `ms` virtual milliseconds after it
 // opens (timers and paints of its owner go on meanwhile).
@@ -78,6 +81,8 @@ void SetBoxDelay(uint32_t ms);
 // happens elsewhere while a player types.
 void AnswerDialog(const std::string &typedCp932, std::function<void()> whileOpen = nullptr);
 void CancelDialog();
+// Text typed at `at` into the focused edit control of the open dialog.
+void TypeText(uint32_t at, const std::string &typedCp932);
 // With `on`, a dialog with no answer waiting gets none: the scripted keys,
 // closes and the program itself end it.
 void LeaveDialogsToInput(bool on);
@@ -100,6 +105,7 @@ void ClearJournal();
 void JournalBlits(bool on);
 int LiveDCs();      // memory DCs created and not deleted
 int LiveBitmaps();  // bitmaps loaded and not deleted
+int ModalsShown();  // boxes and dialogs the backend was asked to show
 
 // The client area of the main window now, and a hook for every present.
 Frame Screen();

@@ -93,3 +93,61 @@ TEST_F(ProgramTest, QuitLeavesTheGameInPlaceUntilTheEnd) {
         EXPECT_NE(journal[i].name, "DeleteObject") << "the sheets live on";
     }
 }
+
+// One request to end (a signal, the display gone, the window destroyed from
+// outside) ends the program as closing the window does, whatever is open.
+struct EndCase {
+    const char *what;
+    bool windowGone;
+    bool gameOver;      // the pieces are piled up to the end of the game first
+    uint32_t boxDelay;  // how long a box stays open
+    bool highScoreBox;  // the High Score box is open when the end comes
+    const char *typed;  // typed into the open name dialog, or null
+    int shown;          // boxes and dialogs shown before the end
+    const char *name;   // the new entry's name, or null for none
+    friend void PrintTo(const EndCase &c, std::ostream *os) { *os << c.what; }
+};
+
+class EndRequest : public ProgramTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndRequest, EndsAsClosingDoesKeepingTheTypedName) {
+    const EndCase &c = GetParam();
+    const uint32_t endAt = 40000;
+    vt::MenuCommand(50, CMD_SCHEME_MONO);
+    vt::SetBoxDelay(c.boxDelay);
+    vt::LeaveDialogsToInput(true);
+    if (c.gameOver) DropPieces(100, 30000);
+    if (c.highScoreBox) vt::MenuCommand(endAt - 1000, CMD_HIGH_SCORE);
+    if (c.typed) vt::TypeText(endAt - 500, c.typed);
+    vt::EndSession(endAt, c.windowGone);
+    ASSERT_EQ(Run(), 0);
+
+    // Well under a second of virtual time, however many boxes would follow.
+    int post = Find("PostQuitMessage");
+    ASSERT_GE(post, 0);
+    EXPECT_LT(journal[post].time, endAt + 1000);
+    EXPECT_EQ(vt::ModalsShown(), c.shown);
+    EXPECT_EQ(theGame, nullptr) << "the window's destruction freed the game";
+
+    std::vector<uint8_t> file = ScoreFile();
+    ASSERT_EQ(file.size(), 52u);
+    EXPECT_EQ(FieldAt(file, 44), CMD_SCHEME_MONO);
+    if (c.name) {
+        EXPECT_GT(FieldAt(file, 2), 0);
+        EXPECT_EQ(std::string((const char *)&file[6]), c.name);
+    } else {
+        EXPECT_EQ(FieldAt(file, 2), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, EndRequest,
+    ::testing::Values(EndCase{"DuringPlay", false, false, 0, false, nullptr, 0, nullptr},
+                      EndCase{"UnderTheHighScoreBox", false, false, 5000, true, nullptr, 1,
+                              nullptr},
+                      // The name dialog is never shown, and OK takes its empty field.
+                      EndCase{"UnderTheGameOverBox", false, true, 60000, false, nullptr, 1, ""},
+                      EndCase{"InTheNameDialog", false, true, 0, false, "kim", 2, "kim"},
+                      EndCase{"WindowGoneInTheNameDialog", true, true, 0, false, "kim", 2, "kim"},
+                      EndCase{"WindowGoneDuringPlay", true, false, 0, false, nullptr, 0, nullptr}),
+    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.what); });
