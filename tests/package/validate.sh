@@ -16,9 +16,12 @@ case "$kind" in
     appstreamcli validate --no-net "$file"
     ;;
   man)
-    # The warnings go to standard error; the page itself is thrown away.
-    warnings="$(MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)"
-    [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
+    # The warnings go to standard error; the page itself is thrown away. A
+    # terminal with UTF-8 and one without, which cannot show the Japanese.
+    for locale in C.UTF-8 C; do
+      warnings="$(LC_ALL=$locale MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)"
+      [ -z "$warnings" ] || { echo "in the locale $locale:"; echo "$warnings"; exit 1; }
+    done
     # And it says what it has to: the sections a reader looks for.
     page="$(MANROFFSEQ='' MANWIDTH=80 man -l "$file" 2>/dev/null)"
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS 'CONTROL PAD' MENUS FILES \
