@@ -74,7 +74,10 @@ cmake --preset win32-release >/dev/null
 cmake --build --preset win32-release -j "$jobs" --target tumbravu
 win_zip="$PWD/dist/tumbravu-$version-win32.zip"
 rm -f "$win_zip"
-(cd build/win32-release && zip -q -X "$win_zip" tumbravu.exe README.txt LICENSE.txt)
+win_root=build/win32-release/zip-root
+rm -rf "$win_root"
+cmake --install build/win32-release --prefix "$win_root" >/dev/null
+(cd "$win_root" && zip -q -X "$win_zip" tumbravu.exe README.txt LICENSE.txt)
 echo "wrote dist/tumbravu-$version-win32.zip"
 
 # ---- Web ----------------------------------------------------------------------
