@@ -2,7 +2,8 @@
 # Installs what is missing, builds every preset the tests need and runs every
 # test: the unit and whole-game tests natively and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
-# SDL program under Xvfb, the web site in headless Chromium, the release
+# SDL program under Xvfb, the unit and whole-game tests built with emscripten
+# under node, the web site in headless Chromium, the release
 # files that scripts/package.sh writes, and a bounded fuzz run of the score
 # file.
 set -euo pipefail
@@ -28,6 +29,11 @@ ctest --test-dir build/web --output-on-failure --repeat until-pass:2
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+# The unit and whole-game tests built with emscripten and run under node, and
+# the browser build's replay tool against the native one just built.
+cmake --preset web-tests >/dev/null
+cmake --build --preset web-tests -j "$jobs"
+ctest --test-dir build/web-tests -j "$jobs" --output-on-failure
 # The release files in dist/, which the package tests check.
 bash scripts/package.sh
 # End-to-end tests drive real windows on a possibly loaded machine: a case
