@@ -36,13 +36,24 @@ struct Answer {
     std::function<void()> whileOpen;
 };
 
+// Earlier time first; of two at one time, the one scheduled first.
+bool Sooner(const Scripted &a, const Scripted &b) {
+    if (a.at != b.at) return Before(a.at, b.at);
+    return a.order < b.order;
+}
+
 class VirtualBackend : public plat::Backend {
   public:
     uint32_t clock = 0;
     int64_t calendar = 0;
-    std::vector<Scripted> script;  // by time, then by order of scripting
+    // Scripted input by time, then by order of scripting; answers to open
+    // modals apart, as they are few and go when their modal closes.
+    std::deque<Scripted> script;
+    std::vector<Scripted> modalAnswers;
     uint64_t nextOrder = 0;
     std::vector<Call> journal;
+    std::function<void(const Call &)> journalSink;
+    Frame frame;  // the last present's pixels, reused from present to present
     bool hasEnd = false;
     uint32_t endTime = 0;
     int closesSent = 0;
@@ -61,8 +72,10 @@ class VirtualBackend : public plat::Backend {
         clock = 0;
         calendar = 0;
         script.clear();
+        modalAnswers.clear();
         nextOrder = 0;
         journal.clear();
+        journalSink = nullptr;
         hasEnd = false;
         endTime = 0;
         closesSent = 0;
@@ -83,10 +96,35 @@ class VirtualBackend : public plat::Backend {
         entry.order = nextOrder++;
         entry.modalDepth = depth;
         entry.event = event;
-        auto pos = std::upper_bound(
-            script.begin(), script.end(), entry,
-            [](const Scripted &a, const Scripted &b) { return Before(a.at, b.at); });
-        script.insert(pos, entry);
+        if (depth > 0) {
+            auto pos = std::upper_bound(modalAnswers.begin(), modalAnswers.end(), entry, Sooner);
+            modalAnswers.insert(pos, std::move(entry));
+            return;
+        }
+        // A script is written in time order: it is appended in constant time.
+        if (script.empty() || !Before(entry.at, script.back().at)) {
+            script.push_back(std::move(entry));
+            return;
+        }
+        auto pos = std::upper_bound(script.begin(), script.end(), entry, Sooner);
+        script.insert(pos, std::move(entry));
+    }
+
+    // The input due next of both queues, or null.
+    const Scripted *Next() const {
+        const Scripted *a = script.empty() ? nullptr : &script.front();
+        const Scripted *b = modalAnswers.empty() ? nullptr : &modalAnswers.front();
+        if (!a) return b;
+        if (!b) return a;
+        return Sooner(*b, *a) ? b : a;
+    }
+
+    void PopNext() {
+        if (!modalAnswers.empty() && Next() == &modalAnswers.front()) {
+            modalAnswers.erase(modalAnswers.begin());
+        } else {
+            script.pop_front();
+        }
     }
 
     // Hands every input whose time has come to the core. A menu choice that
@@ -95,12 +133,12 @@ class VirtualBackend : public plat::Backend {
     // busy waits in the queue for the next read of input, with the keys.
     bool DeliverDue() {
         bool any = false;
-        while (!script.empty() && !Before(clock, script.front().at)) {
-            const plat::InputEvent &event = script.front().event;
+        for (const Scripted *next = Next(); next && !Before(clock, next->at); next = Next()) {
+            const plat::InputEvent &event = next->event;
             if (event.type != plat::InputEvent::Command || modalDepth == 0) {
                 plat::QueueInput(event);
             }
-            script.erase(script.begin());
+            PopNext();
             any = true;
         }
         return any;
@@ -112,12 +150,7 @@ class VirtualBackend : public plat::Backend {
         plat::QueueInput(close);
     }
 
-    void Note(const char *name) {
-        Call call;
-        call.time = clock;
-        call.name = name;
-        journal.push_back(call);
-    }
+    void Note(const char *name) { Journal(name, {}, std::string(), std::string()); }
 
     // --- plat::Backend ---
     uint32_t NowMs() override { return clock; }
@@ -127,8 +160,8 @@ class VirtualBackend : public plat::Backend {
         if (DeliverDue()) return;
         bool timed = deadline != plat::kNoDeadline;
         if (timed && !Before(clock, deadline)) return;  // a poll
-        if (!script.empty()) {
-            uint32_t next = script.front().at;
+        if (const Scripted *due = Next()) {
+            uint32_t next = due->at;
             // Input due at the deadline itself is there when the loop looks.
             clock = !timed || Before(next, deadline) ? next : deadline;
             DeliverDue();
@@ -174,13 +207,14 @@ class VirtualBackend : public plat::Backend {
 
     void Present(const plat::Surface &client) override {
         if (!presentHook) return;
-        Frame frame;
         frame.time = clock;
         frame.width = client.width;
         frame.height = client.height;
         frame.pixels.assign(client.pixels,
                             client.pixels + static_cast<size_t>(client.width) * client.height);
-        presentHook(frame);
+        // The hook may replace itself from within.
+        std::function<void(const Frame &)> hook = presentHook;
+        hook(frame);
     }
 
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menuBar = bar; }
@@ -217,11 +251,10 @@ class VirtualBackend : public plat::Backend {
 
     void ModalClosed() override {
         // Answers not yet given belong to the closed modal alone.
-        script.erase(std::remove_if(script.begin(), script.end(),
-                                    [this](const Scripted &s) {
-                                        return s.modalDepth != 0 && s.modalDepth >= modalDepth;
-                                    }),
-                     script.end());
+        modalAnswers.erase(
+            std::remove_if(modalAnswers.begin(), modalAnswers.end(),
+                           [this](const Scripted &s) { return s.modalDepth >= modalDepth; }),
+            modalAnswers.end());
         if (modalDepth > 0) --modalDepth;
     }
 
@@ -242,7 +275,11 @@ class VirtualBackend : public plat::Backend {
         call.args = args;
         call.text = text;
         call.caption = caption;
-        journal.push_back(call);
+        if (journalSink) {
+            journalSink(call);
+        } else {
+            journal.push_back(std::move(call));
+        }
     }
 };
 
@@ -414,6 +451,10 @@ std::vector<Call> JournalOf(const std::string &name) {
         if (call.name == name) out.push_back(call);
     }
     return out;
+}
+
+void JournalTo(std::function<void(const Call &)> sink) {
+    Instance().journalSink = std::move(sink);
 }
 
 void ClearJournal() {

@@ -102,12 +102,17 @@ void Pump(uint32_t until);
 const std::vector<Call> &Journal();
 std::vector<Call> JournalOf(const std::string &name);
 void ClearJournal();
+// With a sink, each call goes to it as it is made and the journal keeps
+// nothing, so that a long run holds no record of it; null keeps them again.
+void JournalTo(std::function<void(const Call &)> sink);
 void JournalBlits(bool on);
 int LiveDCs();      // memory DCs created and not deleted
 int LiveBitmaps();  // bitmaps loaded and not deleted
 int ModalsShown();  // boxes and dialogs the backend was asked to show
 
-// The client area of the main window now, and a hook for every present.
+// The client area of the main window now, and a hook for every present (its
+// frame is valid during the call only; the hook may replace or remove itself
+// with OnPresent, so that a run that needs no more frames copies none).
 Frame Screen();
 void OnPresent(std::function<void(const Frame &)> hook);
 bool WritePng(const Frame &frame, const std::string &path);

@@ -131,3 +131,43 @@ TEST(ReplayScript, BadLinesAreNamedByNumber) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.script << " -> " << error;
     }
 }
+
+// An error quotes a bad word as a short excerpt with every byte a terminal
+// could act on escaped: a long word, escape sequences and NUL bytes stay out
+// (a line of more than 4096 bytes is refused whole, see below).
+TEST(ReplayScript, ErrorsQuoteAShortEscapedExcerptOfTheBadWord) {
+    const std::string huge(4000, 'x');
+    struct {
+        std::string script;
+        const char *shown;
+    } cases[] = {
+        {"1 down " + huge + "\n", "'xxxxxxxxxxxxxxxxxxxxxxxx' (4000 bytes)"},
+        {"1 \x1b[2Jdance\n", "'\\x1b[2Jdance'"},
+        {std::string("1 menu 3\0"
+                     "2\n",
+                     11),
+         "'3\\x002'"},
+        {"1 click \x07 \xe3\x81\xbf\n", "'\\x07 \\xe3\\x81\\xbf'"},
+        {"1 close it's\\\n", "'it\\'s\\\\'"},
+        {huge + " close\n", "(4000 bytes)"},
+    };
+    for (const auto &c : cases) {
+        replay::Script s;
+        std::string error;
+        ASSERT_FALSE(Parse(c.script, &s, &error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+        for (char ch : error) {
+            unsigned char b = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << int(b) << " in " << error;
+        }
+    }
+}
+
+TEST(ReplayScript, ALineTooLongForAnyEventIsRefusedByNumber) {
+    std::string script = "1 down left\n2 name " + std::string(1 << 20, '\x1b') + "\n3 close\n";
+    replay::Script s;
+    std::string error;
+    ASSERT_FALSE(Parse(script, &s, &error));
+    EXPECT_EQ(error, "line 2: longer than 4096 bytes");
+}

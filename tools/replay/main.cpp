@@ -1,7 +1,9 @@
 // tumbravu-replay: plays a script of timed inputs into the real program on
 // the virtual backend and writes what a player would have seen.
 #include <windows.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,47 @@ struct Shot {
     std::string path;
     bool have = false;
     vt::Frame frame;
+};
+
+// The picture on screen at a shot's time is the last one presented at or
+// before it, known once a later one comes or the run ends. Only the last
+// frame is held, and only while a shot may still take it.
+class ShotTaker {
+  public:
+    explicit ShotTaker(std::vector<Shot> *shots) {
+        for (Shot &shot : *shots) pending_.push_back(&shot);
+        std::stable_sort(pending_.begin(), pending_.end(),
+                         [](const Shot *a, const Shot *b) { return a->at < b->at; });
+    }
+
+    void Presented(const vt::Frame &frame) {
+        TakeUntil(frame.time);
+        if (next_ == pending_.size()) return;
+        last_.time = frame.time;
+        last_.width = frame.width;
+        last_.height = frame.height;
+        last_.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+        haveLast_ = true;
+    }
+
+    bool Waiting() const { return next_ < pending_.size(); }
+
+    void Ended() { TakeUntil(0, true); }
+
+  private:
+    // Shots before `time` (all with `all`) show the last frame presented.
+    void TakeUntil(uint32_t time, bool all = false) {
+        for (; next_ < pending_.size() && (all || pending_[next_]->at < time); ++next_) {
+            if (!haveLast_) continue;
+            pending_[next_]->frame = last_;
+            pending_[next_]->have = true;
+        }
+    }
+
+    std::vector<Shot *> pending_;
+    size_t next_ = 0;
+    vt::Frame last_;
+    bool haveLast_ = false;
 };
 
 struct Options {
@@ -103,7 +146,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
             if (!value(&v) || v.empty()) return UsageError("--frames needs a folder");
             options->framesDir = v;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return UsageError("unknown option '" + arg + "'");
+            return UsageError("unknown option " + replay::Excerpt(arg));
         } else if (options->script.empty()) {
             options->script = arg;
         } else {
@@ -140,38 +183,40 @@ std::string OneLine(const std::string &cp932) {
     return out;
 }
 
-void Schedule(const replay::Script &script) {
-    for (const replay::Event &e : script.events) {
-        switch (e.type) {
-            case replay::Event::KeyDown:
-                vt::KeyDown(e.at, e.vk);
-                break;
-            case replay::Event::KeyUp:
-                vt::KeyUp(e.at, e.vk);
-                break;
-            case replay::Event::Click:
-                vt::MouseDown(e.at, e.x, e.y);
-                break;
-            case replay::Event::Release:
-                vt::MouseUp(e.at, e.x, e.y);
-                break;
-            case replay::Event::Menu:
-                vt::MenuCommand(e.at, e.id);
-                break;
-            case replay::Event::Name:
-                vt::AnswerDialog(plat::Utf8ToCp932(e.text));
-                break;
-            case replay::Event::NameCancel:
-                vt::CancelDialog();
-                break;
-            case replay::Event::Close:
-                vt::CloseWindow(e.at);
-                break;
-        }
+// Hands one event of the script to the virtual backend; a name that could
+// not be typed as written is refused.
+bool ScheduleEvent(const replay::Event &e, std::string *why) {
+    switch (e.type) {
+        case replay::Event::KeyDown:
+            vt::KeyDown(e.at, e.vk);
+            break;
+        case replay::Event::KeyUp:
+            vt::KeyUp(e.at, e.vk);
+            break;
+        case replay::Event::Click:
+            vt::MouseDown(e.at, e.x, e.y);
+            break;
+        case replay::Event::Release:
+            vt::MouseUp(e.at, e.x, e.y);
+            break;
+        case replay::Event::Menu:
+            vt::MenuCommand(e.at, e.id);
+            break;
+        case replay::Event::Name:
+            if (!TypableName(e.text)) {
+                *why = "the name is not UTF-8 text of characters that code page 932 holds";
+                return false;
+            }
+            vt::AnswerDialog(plat::Utf8ToCp932(e.text));
+            break;
+        case replay::Event::NameCancel:
+            vt::CancelDialog();
+            break;
+        case replay::Event::Close:
+            vt::CloseWindow(e.at);
+            break;
     }
-    // Whatever the script does, the program ends a second after its last
-    // event: a close the script sends while a box is open goes to the box.
-    vt::SetEndTime(script.lastTime + 1000);
+    return true;
 }
 
 }  // namespace
@@ -189,18 +234,14 @@ int main(int argc, char **argv) {
         std::cerr << "tumbravu-replay: " << options.script << ": cannot be read\n";
         return 2;
     }
+    // Events go to the backend as they are read, so that no copy of a long
+    // script is held; a bad line ends the tool before anything runs.
+    vt::Reset();
     replay::Script script;
     std::string error;
-    if (!replay::ParseScript(in, &script, &error)) {
+    if (!replay::ReadScript(in, ScheduleEvent, &script, &error)) {
         std::cerr << "tumbravu-replay: " << options.script << ": " << error << "\n";
         return 2;
-    }
-    for (const replay::Event &e : script.events) {
-        if (e.type == replay::Event::Name && !TypableName(e.text)) {
-            std::cerr << "tumbravu-replay: " << options.script << ": line " << e.line
-                      << ": the name is not UTF-8 text of characters that code page 932 holds\n";
-            return 2;
-        }
     }
 
     std::error_code ec;
@@ -212,7 +253,6 @@ int main(int argc, char **argv) {
         }
     }
 
-    vt::Reset();
     if (options.haveClock) vt::SetCalendarTime(options.clock);
     if (!options.windowsDir.empty()) {
         std::filesystem::create_directories(options.windowsDir, ec);
@@ -223,19 +263,20 @@ int main(int argc, char **argv) {
         vt::SetWindowsDir(options.windowsDir);
     }
     vt::SetBoxDelay(options.boxMs);
-    Schedule(script);
+    // Whatever the script does, the program ends a second after its last
+    // event: a close the script sends while a box is open goes to the box.
+    vt::SetEndTime(script.lastTime + 1000);
 
+    // Box lines are written as the boxes open: a long run keeps no record.
+    vt::JournalTo([](const vt::Call &call) {
+        if (call.name != "MessageBoxA") return;
+        std::cout << "box " << OneLine(call.caption) << " | " << OneLine(call.text) << "\n";
+    });
+    ShotTaker shots(&options.shots);
     int frameNumber = 0;
     bool framesOk = true;
     vt::OnPresent([&](const vt::Frame &frame) {
-        for (Shot &shot : options.shots) {
-            // The picture on screen at the shot's time is the last one
-            // presented at or before it.
-            if (frame.time <= shot.at) {
-                shot.frame = frame;
-                shot.have = true;
-            }
-        }
+        shots.Presented(frame);
         if (!options.framesDir.empty()) {
             char name[64];
             std::snprintf(name, sizeof name, "frame-%06d-%09ums.png", frameNumber,
@@ -247,14 +288,15 @@ int main(int argc, char **argv) {
             }
         }
         ++frameNumber;
+        // Once no shot is waiting, frames are no longer copied at all.
+        if (options.framesDir.empty() && !shots.Waiting()) vt::OnPresent(nullptr);
     });
 
     int code = vt::RunProgram();
     vt::OnPresent(nullptr);
+    vt::JournalTo(nullptr);
+    shots.Ended();
 
-    for (const vt::Call &call : vt::JournalOf("MessageBoxA")) {
-        std::cout << "box " << OneLine(call.caption) << " | " << OneLine(call.text) << "\n";
-    }
     std::cout << "exit " << code << "\n";
     std::cout.flush();
 

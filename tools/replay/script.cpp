@@ -39,6 +39,41 @@ bool ParseCoordinate(const std::string &word, int *value) {
     return true;
 }
 
+// A line longer than any event needs is refused without being kept.
+const size_t kMaxLine = 4096;
+
+// Reads lines of at most kMaxLine bytes; a longer one is read to its end
+// and reported as too long.
+class LineReader {
+  public:
+    explicit LineReader(std::istream &in) : in_(in) {}
+
+    bool Next(std::string *line, bool *tooLong) {
+        line->clear();
+        *tooLong = false;
+        std::streambuf *buffer = in_.rdbuf();
+        if (!buffer || !in_.good()) return false;
+        bool any = false;
+        for (;;) {
+            int c = buffer->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                in_.setstate(std::ios::eofbit);
+                return any;
+            }
+            any = true;
+            if (c == '\n') return true;
+            if (line->size() < kMaxLine) {
+                line->push_back(static_cast<char>(c));
+            } else {
+                *tooLong = true;
+            }
+        }
+    }
+
+  private:
+    std::istream &in_;
+};
+
 std::string Lower(std::string s) {
     for (char &c : s) c = (char)std::tolower((unsigned char)c);
     return s;
@@ -67,6 +102,30 @@ bool OnlyCommentLeft(const std::string &line, size_t pos, std::string *extra) {
 
 }  // namespace
 
+std::string Excerpt(const std::string &word) {
+    const size_t kMaxShown = 24;
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < kMaxShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            // Control bytes must not reach a terminal; other bytes need not
+            // be text.
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += "'";
+    if (word.size() > kMaxShown) out += " (" + std::to_string(word.size()) + " bytes)";
+    return out;
+}
+
 bool ParseKey(const std::string &word, unsigned *vk) {
     static const struct {
         const char *name;
@@ -88,10 +147,26 @@ bool ParseKey(const std::string &word, unsigned *vk) {
 
 bool ParseScript(std::istream &in, Script *script, std::string *error) {
     Script result;
+    auto keep = [&result](const Event &event, std::string *) {
+        result.events.push_back(event);
+        return true;
+    };
+    if (!ReadScript(in, keep, &result, error)) return false;
+    *script = std::move(result);
+    return true;
+}
+
+bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::string *error) {
+    Script &result = *summary;
+    result.events.clear();
+    result.lastTime = 0;
+    result.closes = false;
     std::string line;
     int number = 0;
     uint32_t previous = 0;
-    while (std::getline(in, line)) {
+    LineReader reader(in);
+    bool tooLong = false;
+    while (reader.Next(&line, &tooLong)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Editors on Windows often begin a UTF-8 file with a byte order mark.
@@ -103,13 +178,15 @@ bool ParseScript(std::istream &in, Script *script, std::string *error) {
             return false;
         };
 
+        if (tooLong) return fail("longer than " + std::to_string(kMaxLine) + " bytes");
+
         size_t pos = 0;
         std::string word;
         if (!NextWord(line, &pos, &word) || word[0] == '#') continue;
 
         uint64_t time = 0;
         if (!ParseUnsigned(word, kMaxTime, &time)) {
-            return fail("'" + word + "' is not a time in milliseconds (0 to 2147483647)");
+            return fail(Excerpt(word) + " is not a time in milliseconds (0 to 2147483647)");
         }
         if ((uint32_t)time < previous) {
             return fail("time " + word + " is earlier than the line before (" +
@@ -130,33 +207,34 @@ bool ParseScript(std::istream &in, Script *script, std::string *error) {
             if (pos < line.size()) ++pos;
             event.type = Event::Name;
             event.text = line.substr(pos);
-            result.events.push_back(event);
+            std::string why;
+            if (!each(event, &why)) return fail(why);
             continue;
         }
 
         std::string a, b;
         if (verb == "down" || verb == "up") {
             event.type = verb == "down" ? Event::KeyDown : Event::KeyUp;
-            if (!NextWord(line, &pos, &a)) return fail("'" + name + "' needs a key");
+            if (!NextWord(line, &pos, &a)) return fail(Excerpt(name) + " needs a key");
             if (!ParseKey(a, &event.vk)) {
-                return fail("'" + a +
-                            "' is not a key (left, right, up, down, escape, space, or a "
+                return fail(Excerpt(a) +
+                            " is not a key (left, right, up, down, escape, space, or a "
                             "virtual-key code 1 to 255)");
             }
         } else if (verb == "click" || verb == "release") {
             event.type = verb == "click" ? Event::Click : Event::Release;
             if (!NextWord(line, &pos, &a) || !NextWord(line, &pos, &b)) {
-                return fail("'" + name + "' needs two coordinates X Y");
+                return fail(Excerpt(name) + " needs two coordinates X Y");
             }
             if (!ParseCoordinate(a, &event.x) || !ParseCoordinate(b, &event.y)) {
-                return fail("'" + a + " " + b + "' are not client coordinates");
+                return fail(Excerpt(a + " " + b) + " are not client coordinates");
             }
         } else if (verb == "menu") {
             event.type = Event::Menu;
             uint64_t id = 0;
             if (!NextWord(line, &pos, &a)) return fail("'menu' needs a command number");
             if (!ParseUnsigned(a, 65535, &id)) {
-                return fail("'" + a + "' is not a command number (0 to 65535)");
+                return fail(Excerpt(a) + " is not a command number (0 to 65535)");
             }
             event.id = (unsigned)id;
         } else if (verb == "name-cancel") {
@@ -165,17 +243,17 @@ bool ParseScript(std::istream &in, Script *script, std::string *error) {
             event.type = Event::Close;
             result.closes = true;
         } else {
-            return fail("unknown event '" + name +
-                        "' (down, up, click, release, menu, name, name-cancel, close)");
+            return fail("unknown event " + Excerpt(name) +
+                        " (down, up, click, release, menu, name, name-cancel, close)");
         }
         std::string extra;
         if (!OnlyCommentLeft(line, pos, &extra)) {
-            return fail("unexpected '" + extra + "' after '" + name + "'");
+            return fail("unexpected " + Excerpt(extra) + " after " + Excerpt(name));
         }
-        result.events.push_back(event);
+        std::string why;
+        if (!each(event, &why)) return fail(why);
     }
     result.lastTime = previous;
-    *script = result;
     return true;
 }
 

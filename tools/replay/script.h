@@ -3,6 +3,7 @@
 #define TUMBRAVU_TOOLS_REPLAY_SCRIPT_H
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ struct Script {
 // Reads a whole script. On the first bad line returns false with `error`
 // naming the line number.
 bool ParseScript(std::istream &in, Script *script, std::string *error);
+
+// Takes one event as it is read; false with a reason refuses its line.
+using EventSink = std::function<bool(const Event &, std::string *why)>;
+
+// Reads a script event by event, keeping none: each goes to `each`, and
+// `summary` gets the last time and whether the script closes (no events).
+// On the first bad or refused line returns false with `error` naming it.
+bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::string *error);
+
+// A word of the script as an error quotes it: at most a short excerpt, in
+// quotes, with control and non-ASCII bytes escaped and the size of a longer
+// word given.
+std::string Excerpt(const std::string &word);
 
 // A virtual-key code by name (left, right, up, down, escape, space) or in
 // decimal. False when it is neither.
