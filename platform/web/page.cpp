@@ -21,6 +21,7 @@ EM_JS(void, js_pixels, (const uint32_t *p, int w, int h, int x, int y), {
     Module.tumbravu.pixels(p, w, h, x, y);
 });
 EM_JS(void, js_show, (), { Module.tumbravu.show(); });
+EM_JS(void, js_presented, (), { Module.tumbravu.presented(); });
 EM_JS(int, js_measure, (const char *text), {
     return Module.tumbravu.measure(UTF8ToString(text));
 });
@@ -98,6 +99,9 @@ void PagePixels(const uint32_t *pixels, int w, int h, int x, int y) {
 }
 void PageShow() {
     js_show();
+}
+void PagePresented() {
+    js_presented();
 }
 int PageMeasure(const std::string &utf8) {
     return utf8.empty() ? 0 : js_measure(utf8.c_str());

@@ -40,6 +40,8 @@ void PageClip(int x, int y, int w, int h);
 void PageUnclip();
 void PagePixels(const uint32_t *pixels, int w, int h, int x, int y);
 void PageShow();
+// The game's picture is on the page (the first time marks the first frame).
+void PagePresented();
 int PageMeasure(const std::string &utf8);
 int PageFontHeight();
 int PageFontAscent();

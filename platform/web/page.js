@@ -138,7 +138,8 @@ Module['tumbravu'] = (function () {
     var p = canvasPoint(event);
     if (type === 2) {
       unlockAudio();
-      screen.focus({preventScroll: true});
+      // The keyboard stays with the name field while the dialog is open.
+      (fieldRect ? nameField : screen).focus({preventScroll: true});
       event.preventDefault();
     }
     push({type: type, x: p.x, y: p.y});
@@ -308,6 +309,18 @@ Module['tumbravu'] = (function () {
     }
   }
 
+  // A file's fsync syncs the whole mount with IndexedDB, asynchronously.
+  // Once the page is being left nothing asynchronous finishes: a sync then
+  // writes at once and reports done, so the close path runs to its end.
+  function keepSyncsWhileLeaving() {
+    var syncfs = IDBFS.syncfs;
+    IDBFS.syncfs = function (mount, populate, callback) {
+      if (!closed || populate) return syncfs.call(IDBFS, mount, populate, callback);
+      persistNow();
+      callback(null);
+    };
+  }
+
   // ---- The page ---------------------------------------------------------------------
 
   var closed = false;
@@ -419,8 +432,9 @@ Module['tumbravu'] = (function () {
       }
       fctx.putImageData(image, x, y);
     },
-    show: function () {
-      show();
+    show: show,
+    // When the game's first picture was shown, in ms from the navigation.
+    presented: function () {
       if (!Module['tumbravuFirstFrame']) Module['tumbravuFirstFrame'] = performance.now();
     },
     measure: measure,
@@ -544,6 +558,7 @@ Module['tumbravu'] = (function () {
             return;
           }
           storage.dir = dir;
+          keepSyncsWhileLeaving();
           resolve(true);
         });
       });
@@ -564,6 +579,8 @@ Module['tumbravu'] = (function () {
       audio.loopClip = null;
       stopSource();
       if (audio.ctx) audio.ctx.suspend();
+      // The last picture stays, dimmed: the window is gone.
+      if (screen) screen.classList.add('ended');
       var end = document.getElementById('ended');
       if (end) end.hidden = false;
       if (Module['onGameEnded']) Module['onGameEnded'](code);

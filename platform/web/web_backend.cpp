@@ -213,6 +213,7 @@ void WebBackend::WindowCreated(const plat::WindowInfo &info) {
 
 void WebBackend::WindowDestroyed() {
     created_ = false;
+    shown_ = false;
     tracker_.Cancel();
 }
 
@@ -225,7 +226,10 @@ void WebBackend::Present(const plat::Surface &client) {
                                                           static_cast<size_t>(client.height));
         if (resized) RelayoutMenu();
     }
+    // The window appears with its first picture, as the native one does.
+    shown_ = true;
     Render();
+    PagePresented();
 }
 
 void WebBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
@@ -236,7 +240,7 @@ void WebBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
 }
 
 void WebBackend::Render() {
-    if (!created_) return;
+    if (!created_ || !shown_) return;
     int w = WindowWidth(), h = WindowHeight();
     if (modal_) {
         PlaceModal();

@@ -88,6 +88,7 @@ class WebBackend : public plat::Backend {
 
     plat::WindowInfo info_;
     bool created_ = false;
+    bool shown_ = false;  // presented once: the window is on the page
     std::vector<uint32_t> client_;
     int clientW_ = 0, clientH_ = 0;
     std::vector<uint32_t> icon_;  // the caption's 16 x 16 icon on the caption colour

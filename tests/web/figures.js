@@ -1,0 +1,159 @@
+// Measures the site in the system's headless Chromium: time from navigation
+// to the game's first frame (a fresh profile, then warm reloads), the gzip
+// size of the site's files, and the CPU the browser's processes use over a
+// stretch of time paused, in attract mode and in play (a key every 300 ms),
+// each against an empty page in the same run. Not a test: it prints figures.
+// Usage: node figures.js SITE_DIR [SECONDS]
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function launch(profile) {
+  const args = ['--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    userDataDir: profile, args});
+}
+
+// CPU seconds (user + system) of a process and all its descendants.
+function treeCpuSeconds(rootPid) {
+  const tick = 100;  // USER_HZ on Linux
+  const children = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch (e) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ppid = Number(fields[1]);
+    cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(entry));
+  }
+  let total = 0;
+  const todo = [rootPid];
+  while (todo.length) {
+    const pid = todo.pop();
+    total += cpu.get(pid) || 0;
+    todo.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.tumbravuFirstFrame, {timeout: 30000});
+  return page.evaluate(() => Module.tumbravuFirstFrame);
+}
+
+async function timeToFirstFrame(site, url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-figures-'));
+  const browser = await launch(profile);
+  const page = await browser.newPage();
+  await page.goto(url);
+  const fresh = await firstFrame(page);
+  const warm = [];
+  for (let i = 0; i < 5; i++) {
+    await page.reload();
+    warm.push(await firstFrame(page));
+  }
+  await browser.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+  warm.sort((a, b) => a - b);
+  return {fresh, warm};
+}
+
+async function cpuOver(browser, seconds, prepare, during) {
+  const pid = browser.process().pid;
+  const page = await browser.newPage();
+  await prepare(page);
+  await sleep(2000);  // past the start-up
+  const from = treeCpuSeconds(pid);
+  const t0 = Date.now();
+  await during(page, seconds * 1000);
+  const used = treeCpuSeconds(pid) - from;
+  const wall = (Date.now() - t0) / 1000;
+  await page.close();
+  return (100 * used) / wall;  // percent of one core
+}
+
+async function main() {
+  const site = path.resolve(process.argv[2] || '.');
+  const seconds = Number(process.argv[3] || 60);
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+
+  let gzip = 0;
+  for (const f of fs.readdirSync(site))
+    gzip += zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
+  console.log(`site: ${gzip} bytes gzip (-9), files: ${fs.readdirSync(site).join(' ')}`);
+
+  const t = await timeToFirstFrame(site, url);
+  console.log(`first frame: fresh profile ${t.fresh.toFixed(0)} ms; warm ` +
+      `${t.warm.map((x) => x.toFixed(0)).join(' ')} ms (median ${t.warm[2].toFixed(0)})`);
+
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-figures-'));
+  const browser = await launch(profile);
+  const idle = (page, ms) => sleep(ms);
+  const open = async (page) => {
+    await page.goto(url);
+    await firstFrame(page);
+  };
+  const blank = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
+  const paused = await cpuOver(browser, seconds, async (page) => {
+    await open(page);
+    await page.keyboard.press('ArrowLeft');  // starts the game and the sound
+    await sleep(500);
+    await page.keyboard.press('Escape');
+  }, idle);
+  const attract = await cpuOver(browser, seconds, async (page) => {
+    await open(page);
+    await page.mouse.click(40, 25);  // the caption: the sound comes in, the game waits
+  }, idle);
+  const play = await cpuOver(browser, seconds, open, async (page, ms) => {
+    const keys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowRight', 'ArrowLeft'];
+    const until = Date.now() + ms;
+    for (let i = 0; Date.now() < until; i++) {
+      await page.keyboard.press(keys[i % keys.length]);
+      await sleep(300);
+    }
+  });
+  await browser.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+  server.close();
+  const f = (x) => `${x.toFixed(2)}% of a core`;
+  console.log(`CPU over ${seconds} s: about:blank ${f(blank)}; paused ${f(paused)} ` +
+      `(+${(paused - blank).toFixed(2)}); attract ${f(attract)} (+${(attract - blank).toFixed(2)}); ` +
+      `play ${f(play)} (+${(play - blank).toFixed(2)})`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
