@@ -27,6 +27,8 @@ struct InputEvent {
         ModalButton,  // id: a button of the open box (IDOK) or dialog pressed
         End,          // the session asks the program to end; id 1: its window is gone
         Exposed,      // the main window's client area must be painted again; id 1: erased
+        EditPress,    // id: an edit control of the dialog, offset, clicks (2: a double click)
+        EditDrag,     // id, offset: the pointer moved with the button held since EditPress
     };
     Type type = KeyDown;
     UINT vk = 0;
@@ -35,6 +37,8 @@ struct InputEvent {
     int y = 0;
     UINT id = 0;
     std::string text;
+    int offset = 0;  // a character boundary of the edit's text, in UTF-8 bytes
+    int clicks = 1;
 };
 
 // Pixels of a window's client area, 0x00RRGGBB, rows from the top.
@@ -135,12 +139,20 @@ class Backend {
     virtual void PlaySound(const SoundClip &clip, bool loop, bool wait) = 0;
     virtual void StopSound() = 0;
 
+    // The desktop's clipboard as UTF-8 text, for the edit controls. A backend
+    // without one keeps the text for itself.
+    virtual std::string ClipboardText() { return clipboard_; }
+    virtual void SetClipboardText(const std::string &utf8) { clipboard_ = utf8; }
+
     // One platform call as the program made it (see JournalCall); a backend
     // that keeps no journal ignores it.
     virtual void Journal(const std::string &name, const std::vector<int64_t> &args,
                          const std::string &text, const std::string &caption) {
         (void)name, (void)args, (void)text, (void)caption;
     }
+
+  private:
+    std::string clipboard_;
 };
 
 // The backend in use; the core does nothing before one is set.

@@ -180,6 +180,7 @@ struct Core {
     bool endServed = false;
 
     std::vector<Modal *> modals;
+    bool keyDown[256] = {};  // by virtual key, as the input so far left it
 };
 
 Core &State();
@@ -255,6 +256,10 @@ void MarkModalChanged(HWND anyWindowOfDialog);
 // Edit controls.
 void EditInsertText(Window *edit, const std::string &cp932);
 void EditKey(Window *edit, UINT vk);
+// A press of the pointer at `offset` (a boundary of the text in UTF-8
+// bytes), and its drag with the button held.
+void EditPress(Window *edit, int utf8Offset, int clicks);
+void EditDrag(Window *edit, int utf8Offset);
 size_t Cp932CharBefore(const std::string &text, size_t pos);
 size_t Cp932Boundary(const std::string &text, size_t pos);  // the boundary at or before pos
 

@@ -1,10 +1,12 @@
 // The edit control: code page 932 text with a selection. Positions are
-// byte offsets that always fall between whole characters.
+// byte offsets that always fall between whole characters. The selection runs
+// from its anchor (selStart) to the caret (selEnd), either way round.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/core.h"
 #include "platform/core/fmt_text.h"
+#include "platform/core/formats.h"
 
 namespace plat {
 
@@ -14,12 +16,99 @@ size_t CharLength(const std::string &text, size_t pos) {
     return Cp932CharLength(text.data(), text.size(), pos);
 }
 
-void Replace(Window *edit, const std::string &with) {
-    size_t start = std::min(edit->selStart, edit->text.size());
-    size_t end = std::min(std::max(edit->selEnd, start), edit->text.size());
-    edit->text.replace(start, end - start, with);
-    edit->selStart = edit->selEnd = start + with.size();
+size_t SelFrom(const Window *edit) {
+    return std::min(std::min(edit->selStart, edit->selEnd), edit->text.size());
+}
+
+size_t SelTo(const Window *edit) {
+    return std::min(std::max(edit->selStart, edit->selEnd), edit->text.size());
+}
+
+void Select(Window *edit, size_t anchor, size_t caret) {
+    edit->selStart = anchor;
+    edit->selEnd = caret;
     MarkModalChanged(edit->handle);
+}
+
+void Replace(Window *edit, const std::string &with) {
+    size_t start = SelFrom(edit);
+    edit->text.replace(start, SelTo(edit) - start, with);
+    Select(edit, start + with.size(), start + with.size());
+}
+
+// Words are runs of characters that are all spaces or all not: what a
+// double click selects and Ctrl with an arrow skips.
+bool IsSpaceAt(const std::string &text, size_t pos) {
+    return text[pos] == ' ' ||
+           (CharLength(text, pos) == 2 && text.compare(pos, 2, "\x81\x40") == 0);
+}
+
+size_t WordStart(const std::string &text, size_t pos, bool space) {
+    while (pos > 0) {
+        size_t before = Cp932CharBefore(text, pos);
+        if (IsSpaceAt(text, before) != space) break;
+        pos = before;
+    }
+    return pos;
+}
+
+size_t WordEnd(const std::string &text, size_t pos, bool space) {
+    while (pos < text.size() && IsSpaceAt(text, pos) == space) pos += CharLength(text, pos);
+    return pos;
+}
+
+// Ctrl+Left: to the start of this word or the one before; Ctrl+Right: to
+// the start of the next one.
+size_t PreviousWord(const std::string &text, size_t pos) {
+    return WordStart(text, WordStart(text, pos, true), false);
+}
+
+size_t NextWord(const std::string &text, size_t pos) {
+    if (pos >= text.size()) return pos;
+    return WordEnd(text, WordEnd(text, pos, IsSpaceAt(text, pos)), true);
+}
+
+size_t FromUtf8Offset(const std::string &cp932, int utf8Offset) {
+    // Walk the characters until their UTF-8 form reaches the offset.
+    size_t pos = 0;
+    size_t utf8 = 0;
+    while (pos < cp932.size()) {
+        size_t n = CharLength(cp932, pos);
+        size_t width = Cp932ToUtf8(cp932.data() + pos, n).size();
+        if (utf8 + width > static_cast<size_t>(std::max(0, utf8Offset))) break;
+        utf8 += width;
+        pos += n;
+    }
+    return pos;
+}
+
+// What a paste inserts: the clipboard's first line, without the characters
+// that code page 932 cannot hold.
+std::string PastedText(const std::string &utf8) {
+    std::string line = utf8.substr(0, utf8.find_first_of("\r\n"));
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::string one = line.substr(i, n);
+        std::string converted = Utf8ToCp932(one);
+        if (converted != "?" || one == "?") out += converted;
+        i += n;
+    }
+    return out;
+}
+
+void Copy(const Window *edit) {
+    Backend *backend = CurrentBackend();
+    size_t from = SelFrom(edit), to = SelTo(edit);
+    if (backend && to > from)
+        backend->SetClipboardText(Cp932ToUtf8(edit->text.data() + from, to - from));
+}
+
+void Paste(Window *edit) {
+    Backend *backend = CurrentBackend();
+    std::string text = backend ? PastedText(backend->ClipboardText()) : std::string();
+    if (!text.empty()) EditInsertText(edit, text);
 }
 
 }  // namespace
@@ -64,38 +153,76 @@ void EditInsertText(Window *edit, const std::string &cp932) {
 
 void EditKey(Window *edit, UINT vk) {
     const std::string &text = edit->text;
-    size_t caret = edit->selEnd;
+    const bool shift = State().keyDown[VK_SHIFT];
+    const bool ctrl = State().keyDown[VK_CONTROL];
+    size_t caret = std::min(edit->selEnd, text.size());
     bool selection = edit->selStart != edit->selEnd;
+    // Where an arrow, Home or End takes the caret. Without Shift a selection
+    // collapses: Left and Right stop at its ends.
+    size_t to = caret;
     switch (vk) {
+        case VK_LEFT:
+            to = ctrl                  ? PreviousWord(text, caret)
+                 : selection && !shift ? SelFrom(edit)
+                                       : Cp932CharBefore(text, caret);
+            break;
+        case VK_RIGHT:
+            to = ctrl                  ? NextWord(text, caret)
+                 : selection && !shift ? SelTo(edit)
+                                       : caret + CharLength(text, caret);
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = text.size();
+            break;
         case VK_BACK:
             if (!selection && caret > 0) edit->selStart = Cp932CharBefore(text, caret);
             Replace(edit, std::string());
-            break;
+            return;
         case VK_DELETE:
-            if (!selection) edit->selEnd = caret + CharLength(text, caret);
+            if (shift) {
+                Copy(edit);  // Shift+Delete cuts
+            } else if (!selection) {
+                edit->selEnd = caret + CharLength(text, caret);
+            }
             Replace(edit, std::string());
-            break;
-        case VK_LEFT:
-            caret = selection ? edit->selStart : Cp932CharBefore(text, caret);
-            edit->selStart = edit->selEnd = caret;
-            MarkModalChanged(edit->handle);
-            break;
-        case VK_RIGHT:
-            caret = selection ? edit->selEnd : caret + CharLength(text, caret);
-            edit->selStart = edit->selEnd = caret;
-            MarkModalChanged(edit->handle);
-            break;
-        case VK_HOME:
-            edit->selStart = edit->selEnd = 0;
-            MarkModalChanged(edit->handle);
-            break;
-        case VK_END:
-            edit->selStart = edit->selEnd = text.size();
-            MarkModalChanged(edit->handle);
-            break;
+            return;
+        case VK_INSERT:
+            if (ctrl) Copy(edit);
+            if (shift && !ctrl) Paste(edit);
+            return;
+        case 'C':
+        case 'X':
+        case 'V':
+            if (!ctrl) return;
+            if (vk != 'V') Copy(edit);
+            if (vk == 'X') Replace(edit, std::string());
+            if (vk == 'V') Paste(edit);
+            return;
         default:
-            break;
+            return;
     }
+    Select(edit, shift ? edit->selStart : to, to);
+}
+
+void EditPress(Window *edit, int utf8Offset, int clicks) {
+    const std::string &text = edit->text;
+    size_t at = FromUtf8Offset(text, utf8Offset);
+    if (clicks >= 2 && !text.empty()) {
+        // The word under the pointer: the character after the click, or the
+        // last one at the very end.
+        size_t in = at < text.size() ? at : Cp932CharBefore(text, at);
+        bool space = IsSpaceAt(text, in);
+        Select(edit, WordStart(text, in, space), WordEnd(text, in, space));
+        return;
+    }
+    Select(edit, State().keyDown[VK_SHIFT] ? edit->selStart : at, at);
+}
+
+void EditDrag(Window *edit, int utf8Offset) {
+    Select(edit, edit->selStart, FromUtf8Offset(edit->text, utf8Offset));
 }
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -125,8 +252,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case EM_GETSEL: {
-            DWORD start = static_cast<DWORD>(edit->selStart);
-            DWORD end = static_cast<DWORD>(edit->selEnd);
+            DWORD start = static_cast<DWORD>(SelFrom(edit));
+            DWORD end = static_cast<DWORD>(SelTo(edit));
             if (wParam) *reinterpret_cast<DWORD *>(wParam) = start;
             if (lParam) *reinterpret_cast<DWORD *>(lParam) = end;
             if (start > 0xFFFF || end > 0xFFFF) return -1;

@@ -86,6 +86,19 @@ void DialogInput(Modal *modal, const InputEvent &event) {
         case InputEvent::ModalButton:
             Command(dialog->handle, static_cast<int>(event.id));
             break;
+        case InputEvent::EditPress:
+        case InputEvent::EditDrag: {
+            Window *edit = LookupWindow(GetDlgItem(dialog->handle, static_cast<int>(event.id)));
+            if (!edit || edit->builtin != Builtin::Edit) break;
+            // A press gives the edit the focus; a drag stays with it.
+            if (event.type == InputEvent::EditPress) {
+                SetFocus(edit->handle);
+                EditPress(edit, event.offset, event.clicks);
+            } else if (dialog->focus == edit->handle) {
+                EditDrag(edit, event.offset);
+            }
+            break;
+        }
         case InputEvent::Close:
             Command(dialog->handle, IDCANCEL);
             break;
@@ -98,7 +111,7 @@ void DialogInput(Modal *modal, const InputEvent &event) {
             }
             break;
         default:
-            break;  // the pointer and the menu bar are not the dialog's
+            break;  // the main window's pointer and menu bar are not the dialog's
     }
     modal->changed = true;
 }
@@ -146,6 +159,10 @@ void RefreshModalView(Modal *modal) {
     view.fontUtf8 = Cp932ToUtf8(dialog->font.data(), dialog->font.size());
     view.pointSize = dialog->pointSize;
     view.controls.clear();
+    // The thick default frame follows the focus while it is on a push
+    // button, and is the dialog's default button's otherwise.
+    Window *focus = LookupWindow(dialog->focus);
+    bool focusOnButton = focus && IsPushButton(focus);
     for (Window *w : Controls(dialog->handle)) {
         ModalControl control;
         control.id = w->controlId;
@@ -159,7 +176,9 @@ void RefreshModalView(Modal *modal) {
         control.width = w->clientWidth;
         control.height = w->clientHeight;
         control.defaultButton =
-            w->builtin == Builtin::Button && (w->style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+            focusOnButton
+                ? w == focus
+                : w->builtin == Builtin::Button && (w->style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
         control.focused = dialog->focus == w->handle;
         if (w->builtin == Builtin::Edit) {
             control.selStart = static_cast<int>(Cp932ToUtf8(w->text.data(), w->selStart).size());

@@ -28,6 +28,9 @@ bool RouteInput(const InputEvent &event, MSG *msg) {
     Core &core = State();
     *msg = MSG{};
     msg->time = Now();
+    // The key state follows the input wherever it goes, as GetKeyState does.
+    if ((event.type == InputEvent::KeyDown || event.type == InputEvent::KeyUp) && event.vk < 256)
+        core.keyDown[event.vk] = event.type == InputEvent::KeyDown;
     // A menu choice was made on the main window's bar before any modal
     // opened (backends offer none while one is open): it stays the main
     // window's, as a command waiting in its queue would.
@@ -84,6 +87,8 @@ bool RouteInput(const InputEvent &event, MSG *msg) {
         case InputEvent::Text:
         case InputEvent::ModalButton:
         case InputEvent::Exposed:
+        case InputEvent::EditPress:
+        case InputEvent::EditDrag:
             return false;  // nothing open to take them
     }
     msg->pt.x = event.x;

@@ -6,6 +6,17 @@
 
 namespace sdlplat {
 
+std::string SdlBackend::ClipboardText() {
+    char *text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlBackend::SetClipboardText(const std::string &utf8) {
+    SDL_SetClipboardText(utf8.c_str());
+}
+
 void SdlBackend::Queue(const plat::InputEvent &event) {
     queued_ = true;
     plat::QueueInput(event);

@@ -132,6 +132,14 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
     int lx = 0, ly = 0;
     WindowToLogical(m.window, m.scale, x, y, &lx, &ly);
     int hit = ModalHit(lx, ly);
+    if (m.dragEdit >= 0 && event.type != SDL_MOUSEBUTTONDOWN) {
+        // The edit control that took the press takes the drag, also outside it.
+        if (event.type == SDL_MOUSEMOTION)
+            QueueEditPointer(plat::InputEvent::EditDrag, m.dragEdit, lx, 1);
+        else if (event.button.button == SDL_BUTTON_LEFT)
+            m.dragEdit = -1;
+        return;
+    }
     if (event.type == SDL_MOUSEMOTION) {
         bool inside = m.pressed >= 0 && hit == m.pressed;
         if (m.pressed >= 0 && inside != m.pressedInside) {
@@ -142,6 +150,12 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Edit") == 0 &&
+            m.composition.empty()) {
+            m.dragEdit = hit;
+            QueueEditPointer(plat::InputEvent::EditPress, hit, lx, event.button.clicks);
+            return;
+        }
         if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Button") == 0) {
             m.pressed = hit;
             m.pressedInside = true;
@@ -162,6 +176,16 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
             Queue(e);
         }
     }
+}
+
+void SdlBackend::QueueEditPointer(plat::InputEvent::Type type, int control, int x, int clicks) {
+    const plat::ModalControl &c = modal_->controls[control];
+    plat::InputEvent e;
+    e.type = type;
+    e.id = static_cast<UINT>(c.id);
+    e.offset = EditOffsetAt(c.textUtf8, x - (c.x + kEditTextInset) + modal_->editScroll, measure_);
+    e.clicks = clicks;
+    Queue(e);
 }
 
 void SdlBackend::RenderModal() {

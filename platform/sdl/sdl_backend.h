@@ -61,6 +61,10 @@ class SdlBackend : public plat::Backend {
     void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override;
     void StopSound() override;
 
+    // backend_input.cpp
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string &utf8) override;
+
   private:
     struct Modal {
         SDL_Window *window = nullptr;
@@ -72,6 +76,7 @@ class SdlBackend : public plat::Backend {
         int width = 0, height = 0;  // client area at 1x
         int scale = 1;              // device pixels per 1x pixel
         int pressed = -1;           // control index held down by the mouse
+        int dragEdit = -1;          // edit control index the mouse selects in
         bool pressedInside = false;
         std::string composition;  // input method text being composed
         int compositionCursor = 0;
@@ -110,6 +115,7 @@ class SdlBackend : public plat::Backend {
     void UpdateTextInput();
     int ModalHit(int x, int y) const;
     void HandleModalMouse(const SDL_Event &event);
+    void QueueEditPointer(plat::InputEvent::Type type, int control, int x, int clicks);
 
     // backend_widgets.cpp
     void DrawButton(SDL_Surface *s, const plat::ModalControl &c, bool pushed);

@@ -66,6 +66,7 @@ class VirtualBackend : public plat::Backend {
     std::vector<plat::MenuNode> menuBar;
     int modalDepth = 0;
     int modalsShown = 0;
+    std::string clipboard;
     std::string windowsDir;
 
     void Clear() {
@@ -88,6 +89,7 @@ class VirtualBackend : public plat::Backend {
         menuBar.clear();
         modalDepth = 0;
         modalsShown = 0;
+        clipboard.clear();
     }
 
     void Schedule(uint32_t at, const plat::InputEvent &event, int depth = 0) {
@@ -267,6 +269,9 @@ class VirtualBackend : public plat::Backend {
 
     void StopSound() override {}
 
+    std::string ClipboardText() override { return clipboard; }
+    void SetClipboardText(const std::string &utf8) override { clipboard = utf8; }
+
     void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
                  const std::string &caption) override {
         Call call;
@@ -401,6 +406,35 @@ void EndSession(uint32_t at, bool windowGone) {
     plat::InputEvent event = Event(plat::InputEvent::End);
     event.id = windowGone ? 1 : 0;
     Instance().Schedule(at, event);
+}
+
+void TypeText(uint32_t at, const std::string &utf8) {
+    plat::InputEvent event = Event(plat::InputEvent::Text);
+    event.text = utf8;
+    Instance().Schedule(at, event);
+}
+
+void EditPress(uint32_t at, int id, int utf8Offset, int clicks) {
+    plat::InputEvent event = Event(plat::InputEvent::EditPress);
+    event.id = static_cast<UINT>(id);
+    event.offset = utf8Offset;
+    event.clicks = clicks;
+    Instance().Schedule(at, event);
+}
+
+void EditDrag(uint32_t at, int id, int utf8Offset) {
+    plat::InputEvent event = Event(plat::InputEvent::EditDrag);
+    event.id = static_cast<UINT>(id);
+    event.offset = utf8Offset;
+    Instance().Schedule(at, event);
+}
+
+void SetClipboard(const std::string &utf8) {
+    Instance().clipboard = utf8;
+}
+
+std::string Clipboard() {
+    return Instance().clipboard;
 }
 
 void SetBoxDelay(uint32_t ms) {

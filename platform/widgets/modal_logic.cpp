@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace widgets {
@@ -64,6 +65,19 @@ int Utf8Boundary(const std::string &text, int offset) {
     size_t o = std::min(static_cast<size_t>(offset), text.size());
     while (o > 0 && o < text.size() && (static_cast<unsigned char>(text[o]) & 0xC0) == 0x80) --o;
     return static_cast<int>(o);
+}
+
+int EditOffsetAt(const std::string &text, int x, const MeasureFn &measure) {
+    int best = 0, bestDistance = std::abs(x);
+    for (int at = 1; at <= static_cast<int>(text.size()); ++at) {
+        if (at < static_cast<int>(text.size()) && Utf8Boundary(text, at) != at) continue;
+        int distance = std::abs(measure(text.substr(0, at)) - x);
+        if (distance < bestDistance) {
+            best = at;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 std::vector<std::string> WrapText(const std::string &text, int width, const MeasureFn &measure) {

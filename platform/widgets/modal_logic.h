@@ -57,6 +57,14 @@ EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
                     const std::string &composition, int compositionCursor, int innerWidth,
                     int previousScroll, const MeasureFn &measure);
 
+// The text of an edit control starts this far right of its left edge: the
+// 2-pixel sunken frame, then a 1-pixel margin.
+const int kEditTextInset = 3;
+
+// The character boundary of `text` (a UTF-8 byte offset) nearest to `x`
+// pixels from the text's start: where a click puts the caret.
+int EditOffsetAt(const std::string &text, int x, const MeasureFn &measure);
+
 // Clamps a byte offset into `text` to a character boundary at or before it.
 int Utf8Boundary(const std::string &text, int offset);
 

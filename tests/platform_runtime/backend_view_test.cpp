@@ -185,4 +185,42 @@ TEST_F(BackendView, TheNameDialogInPixelsWithItsSelectionInUtf8Bytes) {
     EXPECT_EQ(backend.closed, 1);
 }
 
+// Which control has the focus and which button the thick default frame.
+std::pair<int, int> FocusAndDefault(const plat::ModalView &view) {
+    std::pair<int, int> seen(0, 0);
+    for (const plat::ModalControl &c : view.controls) {
+        if (c.focused) seen.first = c.id;
+        if (c.defaultButton) {
+            EXPECT_EQ(seen.second, 0) << "two default buttons";
+            seen.second = c.id;
+        }
+    }
+    return seen;
+}
+
+TEST_F(BackendView, TheDefaultFrameFollowsTheFocusAmongTheButtons) {
+    HWND window = MainWindow("t");
+    plat::InputEvent tab = Input(plat::InputEvent::KeyDown);
+    tab.vk = VK_TAB;
+    plat::InputEvent enter = Input(plat::InputEvent::KeyDown);
+    enter.vk = VK_RETURN;
+    for (int i = 0; i < 5; ++i) backend.script.push_back(tab);
+    backend.script.push_back(enter);
+    // Return presses the button that has the frame: here Cancel.
+    EXPECT_EQ(
+        DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window, NameProc, 0),
+        IDCANCEL);
+    ASSERT_EQ(backend.opened.size(), 1u);
+    std::vector<std::pair<int, int>> seen = {FocusAndDefault(backend.opened[0])};
+    for (const plat::ModalView &view : backend.changed) {
+        std::pair<int, int> now = FocusAndDefault(view);
+        if (now != seen.back()) seen.push_back(now);
+    }
+    const std::vector<std::pair<int, int>> expected = {
+        {IDC_NAME_EDIT, IDOK}, {IDOK, IDOK}, {IDCANCEL, IDCANCEL},
+        {IDC_NAME_EDIT, IDOK}, {IDOK, IDOK}, {IDCANCEL, IDCANCEL},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 }  // namespace

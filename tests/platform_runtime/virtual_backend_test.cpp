@@ -312,6 +312,136 @@ TEST_F(VirtualBackend, KeysEditTheFocusedEditByWholeCharacters) {
     }
 }
 
+// One user's step in the name dialog's edit control.
+struct EditStep {
+    enum Kind { Down, Up, Type, Press, Drag } kind;
+    UINT vk = 0;
+    std::string text;
+    int offset = 0;
+    int clicks = 1;
+};
+EditStep Down(UINT vk) {
+    return {EditStep::Down, vk};
+}
+EditStep Up(UINT vk) {
+    return {EditStep::Up, vk};
+}
+EditStep Type(const std::string &utf8) {
+    return {EditStep::Type, 0, utf8};
+}
+EditStep Press(int utf8Offset, int clicks = 1) {
+    return {EditStep::Press, 0, "", utf8Offset, clicks};
+}
+EditStep Drag(int utf8Offset) {
+    return {EditStep::Drag, 0, "", utf8Offset};
+}
+// `vk` pressed and released while `modifier` is held.
+std::vector<EditStep> Chord(UINT modifier, std::vector<UINT> keys) {
+    std::vector<EditStep> steps = {Down(modifier)};
+    for (UINT vk : keys) steps.insert(steps.end(), {Down(vk), Up(vk)});
+    steps.push_back(Up(modifier));
+    return steps;
+}
+std::vector<EditStep> Then(std::vector<EditStep> a, const std::vector<EditStep> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(VirtualBackend, TheEditControlSelectsCopiesAndPastesAsOnWindows) {
+    HWND window = CreateTestWindow();
+    struct Case {
+        const char *label;
+        std::vector<EditStep> steps;
+        std::string clipboardBefore;  // UTF-8
+        std::string result;           // code page 932
+        std::string clipboardAfter;
+    } cases[] = {
+        // Each dialog opens with テスXY and ス selected; UTF-8 offsets of its
+        // boundaries: 0, 3 (after テ), 6, 7, 8.
+        {"Shift+Left from the end selects, typing replaces",
+         Then({Down(VK_END)}, Then(Chord(VK_SHIFT, {VK_LEFT, VK_LEFT}), {Type("z")})), "",
+         "\x83\x65\x83\x58z", ""},
+        {"Shift+Right from Home selects whole characters",
+         Then({Down(VK_HOME)}, Then(Chord(VK_SHIFT, {VK_RIGHT, VK_RIGHT}), {Down(VK_BACK)})), "",
+         "XY", ""},
+        {"Shift+End and Shift+Home keep the anchor",
+         Then(Chord(VK_SHIFT, {VK_END, VK_HOME}), {Down(VK_DELETE)}), "", "\x83\x58XY", ""},
+        {"Left without Shift ends the selection at its start",
+         Then(Chord(VK_SHIFT, {VK_RIGHT}), {Down(VK_LEFT), Type("-")}), "", "\x83\x65-\x83\x58XY",
+         ""},
+        {"a click places the caret, a drag selects",
+         {Press(3), Drag(7), Down(VK_BACK)},
+         "",
+         "\x83\x65Y",
+         ""},
+        {"a drag backwards selects as well",
+         {Press(8), Drag(3), Type("a")},
+         "",
+         "\x83\x65\x61",
+         ""},
+        {"Shift and a click extend from the anchor",
+         Then({Press(6)}, Then({Down(VK_SHIFT), Press(0), Up(VK_SHIFT)}, {Type("ab")})), "", "abXY",
+         ""},
+        {"a double click selects the word between spaces",
+         Then(Chord(VK_CONTROL, {'V'}), {Press(6, 2), Down(VK_BACK)}), "ab cd", "\x83\x65\x61\x62 ",
+         "ab cd"},
+        {"a double click on spaces selects the spaces",
+         Then(Chord(VK_CONTROL, {'V'}), {Press(6, 2), Down(VK_BACK)}), "ab  cd",
+         "\x83\x65\x61\x62\x63\x64XY", "ab  cd"},
+        {"Ctrl+Left goes to the start of the word",
+         Then(Chord(VK_CONTROL, {'V', VK_LEFT}), {Type("Z")}), "ab cd", "\x83\x65\x61\x62 ZcdXY",
+         "ab cd"},
+        {"Ctrl+C copies", Chord(VK_CONTROL, {'C'}), "old", "\x83\x65\x83\x58XY", "ス"},
+        {"Ctrl+X cuts", Chord(VK_CONTROL, {'X'}), "old", "\x83\x65XY", "ス"},
+        {"Ctrl+Insert copies", Chord(VK_CONTROL, {VK_INSERT}), "", "\x83\x65\x83\x58XY", "ス"},
+        {"Shift+Delete cuts", Chord(VK_SHIFT, {VK_DELETE}), "", "\x83\x65XY", "ス"},
+        {"Shift+Insert pastes over the selection", Chord(VK_SHIFT, {VK_INSERT}), "名前",
+         "\x83\x65\x96\xBC\x91\x4FXY", "名前"},
+        {"a paste takes the first line only", Chord(VK_CONTROL, {'V'}), "ab\r\ncd",
+         "\x83\x65\x61\x62XY", "ab\r\ncd"},
+        {"a paste leaves out what code page 932 cannot hold", Chord(VK_CONTROL, {'V'}),
+         "a\xF0\x9F\x98\x80"
+         "b\xC3\xA9"
+         "c?",
+         "\x83\x65\x61\x62\x63?XY",
+         "a\xF0\x9F\x98\x80"
+         "b\xC3\xA9"
+         "c?"},
+        {"a paste with nothing to insert leaves the selection", Chord(VK_CONTROL, {'V'}),
+         "\xF0\x9F\x98\x80", "\x83\x65\x83\x58XY", "\xF0\x9F\x98\x80"},
+        {"V without Ctrl is no paste", {Down('V')}, "zz", "\x83\x65\x83\x58XY", "zz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        uint32_t t = vt::Now() + 10;
+        for (const EditStep &step : c.steps) {
+            switch (step.kind) {
+                case EditStep::Down:
+                    vt::KeyDown(t, step.vk);
+                    break;
+                case EditStep::Up:
+                    vt::KeyUp(t, step.vk);
+                    break;
+                case EditStep::Type:
+                    vt::TypeText(t, step.text);
+                    break;
+                case EditStep::Press:
+                    vt::EditPress(t, IDC_NAME_EDIT, step.offset, step.clicks);
+                    break;
+                case EditStep::Drag:
+                    vt::EditDrag(t, IDC_NAME_EDIT, step.offset);
+                    break;
+            }
+            ++t;
+        }
+        vt::KeyDown(t, VK_RETURN);
+        vt::SetClipboard(c.clipboardBefore);
+        EXPECT_EQ(RunNameDialog(window), 1);
+        EXPECT_EQ(gDialogText, c.result);
+        EXPECT_EQ(vt::Clipboard(), c.clipboardAfter);
+    }
+}
+
 TEST_F(VirtualBackend, EscapeAndTheCloseButtonCancelADialog) {
     HWND window = CreateTestWindow();
     vt::KeyDown(100, VK_ESCAPE);

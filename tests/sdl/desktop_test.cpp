@@ -79,3 +79,40 @@ TEST_F(Desktop, TitlesReadTheSameInWmNameAsInNetWmName) {
     x.Key("Return");
     EXPECT_TRUE(x.WaitTrace("modal-closed", 3000));
 }
+
+TEST_F(Desktop, TheNameDialogIsADialogAndItsEditSelectsCopiesAndPastes) {
+    // Down held: pieces drop fast until the well is full.
+    x.Xdo({"keydown", "Down"});
+    bool over = x.WaitTrace("modal Game Over", 60000);
+    x.Xdo({"keyup", "Down"});
+    ASSERT_TRUE(over);
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
+    std::string dialog = x.ModalWindow();
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_TRUE(Has(x.Property(dialog, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_TRUE(Has(x.Property(dialog, "WM_TRANSIENT_FOR"), HexId(x.mainWindow())));
+    x.Xdo({"type", "--delay", "60", "ab cd"});
+    // A double click on "ab" (the edit's text starts 13 pixels in, 53 down
+    // is its middle) selects the word, and typing replaces it.
+    size_t traced = x.Trace().size();
+    x.Xdo({"mousemove", "--window", dialog, "16", "53"});
+    x.Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    x.Xdo({"type", "Z"});
+    // All of it through the desktop's clipboard: copied, then pasted at the end.
+    x.Key("End");
+    x.Key("shift+Home");
+    x.Key("ctrl+c");
+    x.Key("End");
+    x.Key("ctrl+v");
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000, traced));
+    x.Key("Return");
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    std::string name(f.begin() + 6, f.begin() + 16);
+    EXPECT_EQ(name.substr(0, name.find('\0')), "Z cdZ cd");
+}

@@ -381,3 +381,18 @@ TEST(LayoutEdit, CaretSelectionCompositionAndScroll) {
     v = LayoutEdit("名前", 4, 4, "", 0, 100, 0, Measure);
     EXPECT_EQ(v.caretX, 18);
 }
+
+TEST(EditOffsetAt, PutsTheCaretAtTheNearestWholeCharacter) {
+    // Measure makes every byte 6 pixels wide: 名 is 18 pixels, "a" 6.
+    const struct {
+        const char *text;
+        int x;
+        int offset;
+    } cases[] = {
+        {"abc", -5, 0}, {"abc", 2, 0},  {"abc", 4, 1},  {"abc", 99, 3},
+        {"名a", 8, 0},  {"名a", 10, 3}, {"名a", 20, 3}, {"名a", 22, 4},
+        {"", 10, 0},    {"a名", 16, 4}, {"a名", 14, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EditOffsetAt(c.text, c.x, Measure), c.offset) << c.text << " at " << c.x;
+}
