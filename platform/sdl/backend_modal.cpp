@@ -183,7 +183,8 @@ void SdlBackend::QueueEditPointer(plat::InputEvent::Type type, int control, int 
     plat::InputEvent e;
     e.type = type;
     e.id = static_cast<UINT>(c.id);
-    e.offset = EditOffsetAt(c.textUtf8, x - (c.x + kEditTextInset) + modal_->editScroll, measure_);
+    e.offset = widgets::EditOffsetAt(
+        c.textUtf8, x - (c.x + widgets::kEditTextInset) + modal_->editScroll, measure_);
     e.clicks = clicks;
     Queue(e);
 }

@@ -45,12 +45,12 @@ void SdlBackend::DrawEdit(SDL_Surface *s, const plat::ModalControl &c) {
     Fill(s, r.x, r.y, r.w, r.h, kWindow);
     Frame(s, r, kShadow, kLight, kDark, kFace);
     Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
-    int innerW = r.w - 2 * kEditTextInset;
+    int innerW = r.w - 2 * widgets::kEditTextInset;
     bool focused = c.focused;
     EditView v = LayoutEdit(c.textUtf8, c.selStart, c.selEnd, focused ? m.composition : "",
                             m.compositionCursor, innerW, m.editScroll, measure_);
     m.editScroll = v.scroll;
-    int ox = r.x + kEditTextInset - v.scroll;
+    int ox = r.x + widgets::kEditTextInset - v.scroll;
     int ty = inner.y + (inner.h - font_.Height()) / 2;
     SDL_Rect clip = {inner.x, inner.y, inner.w, inner.h};
     SDL_SetClipRect(s, &clip);

@@ -81,14 +81,7 @@ TEST_F(Desktop, TitlesReadTheSameInWmNameAsInNetWmName) {
 }
 
 TEST_F(Desktop, TheNameDialogIsADialogAndItsEditSelectsCopiesAndPastes) {
-    // Down held: pieces drop fast until the well is full.
-    x.Xdo({"keydown", "Down"});
-    bool over = x.WaitTrace("modal Game Over", 60000);
-    x.Xdo({"keyup", "Down"});
-    ASSERT_TRUE(over);
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
-    std::string dialog = x.ModalWindow();
+    std::string dialog = x.PlayToTheNameDialog();
     ASSERT_FALSE(dialog.empty());
     EXPECT_TRUE(Has(x.Property(dialog, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
     EXPECT_TRUE(Has(x.Property(dialog, "WM_TRANSIENT_FOR"), HexId(x.mainWindow())));

@@ -223,14 +223,7 @@ TEST_F(NativePlay, AClickOnThePadMovesThePiece) {
 }
 
 TEST_F(NativePlay, GameOverAsksTheNameAndAJapaneseNameReachesTheFile) {
-    // Down held: pieces drop fast until the well is full.
-    x.Xdo({"keydown", "Down"});
-    bool over = x.WaitTrace("modal Game Over", 60000);
-    x.Xdo({"keyup", "Down"});
-    ASSERT_TRUE(over);
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
-    std::string dialog = x.ModalWindow();
+    std::string dialog = x.PlayToTheNameDialog();
     ASSERT_FALSE(dialog.empty());
     x.Xdo({"type", "--delay", "60", "abみに"});
     Image shot = x.Screenshot(dialog);

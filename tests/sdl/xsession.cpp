@@ -262,6 +262,17 @@ void Session::Click(const std::string &window, int x, int y) {
     SleepMs(80);
 }
 
+std::string Session::PlayToTheNameDialog() {
+    // Down held: pieces drop fast until the well is full.
+    Xdo({"keydown", "Down"});
+    bool over = WaitTrace("modal Game Over", 60000);
+    Xdo({"keyup", "Down"});
+    if (!over) return std::string();
+    Key("Return");
+    if (!WaitTrace("modal ﾊｲｽｺｱ", 5000)) return std::string();
+    return ModalWindow();
+}
+
 bool Session::CloseRequest(const std::string &window) {
     Display *dpy = XOpenDisplay(display().c_str());
     if (!dpy) return false;

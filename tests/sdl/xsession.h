@@ -59,6 +59,9 @@ class Session {
     std::string Xdo(const std::vector<std::string> &args, int timeoutMs = 5000);
     void Key(const std::string &keys);                    // to the focused window, e.g. "alt+f"
     void Click(const std::string &window, int x, int y);  // window coordinates
+    // Holds Down until the game is over and answers its box; the window of
+    // the name dialog that follows, or empty when none opens.
+    std::string PlayToTheNameDialog();
     // Sends the close request a window manager sends for a close button.
     bool CloseRequest(const std::string &window);
 
