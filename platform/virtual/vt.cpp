@@ -408,12 +408,6 @@ void EndSession(uint32_t at, bool windowGone) {
     Instance().Schedule(at, event);
 }
 
-void TypeText(uint32_t at, const std::string &utf8) {
-    plat::InputEvent event = Event(plat::InputEvent::Text);
-    event.text = utf8;
-    Instance().Schedule(at, event);
-}
-
 void EditPress(uint32_t at, int id, int utf8Offset, int clicks) {
     plat::InputEvent event = Event(plat::InputEvent::EditPress);
     event.id = static_cast<UINT>(id);

@@ -71,9 +71,6 @@ void CloseWindow(uint32_t at);           // the close button: WM_CLOSE
 // A request to end the program (as a signal brings), or with `windowGone`
 // the main window destroyed from outside.
 void EndSession(uint32_t at, bool windowGone = false);
-// Text typed into the focused edit control of a dialog (UTF-8), as an
-// input method or a keyboard layout delivers it.
-void TypeText(uint32_t at, const std::string &utf8);
 // The pointer on a dialog's edit control: pressed (clicks 2: a double
 // click) or dragged with the button held, at a character boundary of its
 // text counted in UTF-8 bytes, as a backend measures it under the pointer.

@@ -326,8 +326,8 @@ EditStep Down(UINT vk) {
 EditStep Up(UINT vk) {
     return {EditStep::Up, vk};
 }
-EditStep Type(const std::string &utf8) {
-    return {EditStep::Type, 0, utf8};
+EditStep Type(const std::string &cp932) {
+    return {EditStep::Type, 0, cp932};
 }
 EditStep Press(int utf8Offset, int clicks = 1) {
     return {EditStep::Press, 0, "", utf8Offset, clicks};
