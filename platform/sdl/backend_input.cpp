@@ -23,6 +23,7 @@ void SdlBackend::Queue(const plat::InputEvent &event) {
 }
 
 void SdlBackend::Handle(const SDL_Event &event) {
+    if (gamepads_.Handle(event)) return;
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -83,17 +84,20 @@ void SdlBackend::Handle(const SDL_Event &event) {
 void SdlBackend::HandleKey(const SDL_KeyboardEvent &key, bool down) {
     unsigned vk = VirtualKey(key.keysym.sym, key.keysym.scancode);
     if (vk == 0) return;
+    KeyInput(vk, down, down && key.repeat != 0, (key.keysym.mod & KMOD_ALT) != 0);
+}
+
+void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
     plat::InputEvent e;
     e.type = down ? plat::InputEvent::KeyDown : plat::InputEvent::KeyUp;
     e.vk = vk;
-    e.repeat = down && key.repeat != 0;
+    e.repeat = repeat;
     if (modal_) {
         // Keys the input method is composing with are its own.
         if (!modal_->composition.empty()) return;
         Queue(e);
         return;
     }
-    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     MenuResult r = down ? tracker_.KeyDown(vk, alt) : tracker_.KeyUp(vk, alt);
     if (r.changed) RenderMain();
     if (r.close) {

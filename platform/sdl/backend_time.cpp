@@ -36,6 +36,14 @@ void SdlBackend::Wait(uint32_t deadline) {
             }
             if (timeout < 0 || toBlink < timeout) timeout = toBlink;
         }
+        if (uint32_t repeat = gamepads_.NextRepeat()) {
+            int32_t toRepeat = static_cast<int32_t>(repeat - now);
+            if (toRepeat <= 0) {
+                gamepads_.Repeat(now);
+                continue;  // the repeat is queued input
+            }
+            if (timeout < 0 || toRepeat < timeout) timeout = toRepeat;
+        }
         int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
         if (got) {
             Handle(event);

@@ -84,6 +84,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     SDL_StopTextInput();
+    // Game controllers play too; without the subsystem the keyboard alone does.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) sdlplat::KeepGoingAfterXErrors();
 

@@ -12,7 +12,9 @@ const int kFontPixels = 12;  // 9 points at 96 dpi
 }  // namespace
 
 SdlBackend::SdlBackend()
-    : tracker_(&layout_), measure_([this](const std::string &s) { return TextWidth(s); }) {
+    : gamepads_([this](unsigned vk, bool down, bool repeat) { KeyInput(vk, down, repeat, false); }),
+      tracker_(&layout_),
+      measure_([this](const std::string &s) { return TextWidth(s); }) {
     const char *trace = std::getenv("TUMBRAVU_SDL_TRACE");
     if (trace && *trace) trace_ = std::fopen(trace, "a");
 }

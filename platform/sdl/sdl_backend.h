@@ -12,6 +12,7 @@
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/text.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/menu_logic.h"
@@ -93,6 +94,8 @@ class SdlBackend : public plat::Backend {
     void Queue(const plat::InputEvent &event);
     void Handle(const SDL_Event &event);
     void HandleKey(const SDL_KeyboardEvent &key, bool down);
+    // A key from the keyboard or a game controller.
+    void KeyInput(unsigned vk, bool down, bool repeat, bool alt);
     void HandleMainMouse(const SDL_Event &event);
 
     // backend_window.cpp
@@ -124,6 +127,7 @@ class SdlBackend : public plat::Backend {
 
     TextRenderer font_;
     Speaker speaker_;
+    Gamepads gamepads_;
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
