@@ -204,6 +204,7 @@ Module['tumbravu'] = (function () {
     source: null,
     loopClip: null,   // the loop that should be playing (heard once unlocked)
     idle: false,      // the program waits for input alone (paused)
+    running: null,    // what was last asked of the context; null: nothing yet
   };
 
   function unlockAudio() {
@@ -264,12 +265,17 @@ Module['tumbravu'] = (function () {
   }
 
   // The context runs only while something is heard: a running context costs
-  // CPU even in silence.
+  // CPU even in silence. Its state changes later than asked, and requests
+  // take effect in order, so the last one asked for is the one that holds.
   function updateAudioState() {
     if (!audio.ctx) return;
     var wanted = audio.source !== null && !(audio.idle && audio.source.loop);
-    if (wanted && audio.ctx.state === 'suspended') audio.ctx.resume();
-    if (!wanted && audio.ctx.state === 'running') audio.ctx.suspend();
+    if (wanted === audio.running) return;
+    audio.running = wanted;
+    if (wanted)
+      audio.ctx.resume();
+    else
+      audio.ctx.suspend();
   }
 
   function clipMs(clip) {
@@ -579,6 +585,7 @@ Module['tumbravu'] = (function () {
       audio.loopClip = null;
       stopSource();
       if (audio.ctx) audio.ctx.suspend();
+      audio.running = false;
       // The last picture stays, dimmed: the window is gone.
       if (screen) screen.classList.add('ended');
       var end = document.getElementById('ended');
