@@ -29,6 +29,6 @@ int main() {
         backend.SyncWrites();
         plat::SetBackend(nullptr);
     }
-    webplat::PageEnded(code);
+    webplat::PageEnded();
     return code;
 }

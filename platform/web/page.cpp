@@ -58,6 +58,9 @@ EM_JS(void, js_play_loop, (const uint8_t *p, unsigned bytes, unsigned rate, int 
 EM_ASYNC_JS(void, js_play_once, (const uint8_t *p, unsigned bytes, unsigned rate, int channels, int bits), {
     await Module.tumbravu.playOnce({ptr: p, bytes: bytes, rate: rate, channels: channels, bits: bits});
 });
+EM_JS(void, js_play_once_async, (const uint8_t *p, unsigned bytes, unsigned rate, int channels, int bits), {
+    Module.tumbravu.playOnce({ptr: p, bytes: bytes, rate: rate, channels: channels, bits: bits});
+});
 EM_JS(void, js_stop_sound, (), { Module.tumbravu.stopSound(); });
 EM_JS(void, js_set_idle, (int idle), { Module.tumbravu.setIdle(!!idle); });
 
@@ -67,7 +70,7 @@ EM_ASYNC_JS(int, js_mount_storage, (const char *dir), {
 EM_ASYNC_JS(void, js_sync_storage, (), { await Module.tumbravu.syncStorage(); });
 EM_JS(void, js_persist_now, (), { Module.tumbravu.persistNow(); });
 EM_ASYNC_JS(void, js_sleep, (unsigned ms), { await Module.tumbravu.sleep(ms); });
-EM_JS(void, js_ended, (int code), { Module.tumbravu.ended(code); });
+EM_JS(void, js_ended, (), { Module.tumbravu.ended(); });
 // clang-format on
 
 // A clip the page can play: PCM of 8 or 16 bits, one or two channels.
@@ -156,9 +159,13 @@ void PagePlayLoop(const plat::SoundClip &clip) {
     if (!Playable(clip)) return;
     js_play_loop(clip.samples, clip.bytes, clip.sampleRate, clip.channels, clip.bitsPerSample);
 }
-void PagePlayOnce(const plat::SoundClip &clip) {
+void PagePlayOnce(const plat::SoundClip &clip, bool wait) {
     if (!Playable(clip) || PageLeaving()) return;
-    js_play_once(clip.samples, clip.bytes, clip.sampleRate, clip.channels, clip.bitsPerSample);
+    if (wait)
+        js_play_once(clip.samples, clip.bytes, clip.sampleRate, clip.channels, clip.bitsPerSample);
+    else
+        js_play_once_async(clip.samples, clip.bytes, clip.sampleRate, clip.channels,
+                           clip.bitsPerSample);
 }
 void PageStopSound() {
     js_stop_sound();
@@ -177,8 +184,8 @@ void PageSyncStorage() {
     else
         js_sync_storage();
 }
-void PageEnded(int code) {
-    js_ended(code);
+void PageEnded() {
+    js_ended();
 }
 
 double PageNowMs() {

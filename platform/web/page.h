@@ -59,8 +59,9 @@ bool PageLeaving();
 
 void PageSleep(uint32_t ms);
 void PagePlayLoop(const plat::SoundClip &clip);
-// Yields until the clip has been heard (or has taken its time unheard).
-void PagePlayOnce(const plat::SoundClip &clip);
+// Plays the clip once; with `wait`, yields until it has been heard (or has
+// taken its time unheard).
+void PagePlayOnce(const plat::SoundClip &clip, bool wait);
 void PageStopSound();
 // The program waits for input alone: a loop need not be heard meanwhile.
 void PageSetIdle(bool idle);
@@ -69,7 +70,8 @@ void PageSetIdle(bool idle);
 bool PageMountStorage(const std::string &dir);
 // Yields until what the program wrote has reached IndexedDB.
 void PageSyncStorage();
-void PageEnded(int code);
+// The game is over for good: the page says so and offers a new start.
+void PageEnded();
 
 double PageNowMs();
 

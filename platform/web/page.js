@@ -579,7 +579,7 @@ Module['tumbravu'] = (function () {
       });
     },
 
-    ended: function (code) {
+    ended: function () {
       fieldRect = null;
       placeNameField();
       audio.loopClip = null;
@@ -590,7 +590,6 @@ Module['tumbravu'] = (function () {
       if (screen) screen.classList.add('ended');
       var end = document.getElementById('ended');
       if (end) end.hidden = false;
-      if (Module['onGameEnded']) Module['onGameEnded'](code);
     },
   };
 })();

@@ -130,10 +130,8 @@ void WebBackend::Sleep(uint32_t ms) {
 void WebBackend::PlaySound(const plat::SoundClip &clip, bool loop, bool wait) {
     if (loop)
         PagePlayLoop(clip);
-    else if (wait)
-        PagePlayOnce(clip);
     else
-        PagePlayLoop(clip);  // an asynchronous one-shot is not used by the game
+        PagePlayOnce(clip, wait);
 }
 
 void WebBackend::StopSound() {
@@ -476,8 +474,8 @@ void WebBackend::PlaceModal() {
         x = (WindowWidth() - outerW) / 2;
         y = (WindowHeight() - outerH) / 2;
     } else {
-        // Its client area where the core put it, its frame around.
-        x = kBorder + m.view.x - kBorder;
+        // Its client area where the core put it, its frame around that.
+        x = m.view.x;
         y = ClientTop() + m.view.y - kBorder - kCaption;
     }
     // Inside the page's canvas, which grows to the right and down if need be.

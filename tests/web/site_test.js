@@ -220,7 +220,6 @@ const scenarios = {
     const before = await well();
     assert.equal(before.length, 1, 'one piece waits');
     await page.keyboard.press('ArrowLeft');
-    await page.waitForFunction(() => true);
     let after = before;
     for (let i = 0; i < 40 && after[0].from === before[0].from; i++) {
       await sleep(50);
@@ -243,7 +242,6 @@ const scenarios = {
     };
     assert.equal(await greyClient(), false, 'pastel at first');
     await menu(page, 'o', 'm');
-    await page.waitForFunction(() => true);
     for (let i = 0; i < 40 && !(await greyClient()); i++) await sleep(50);
     assert.equal(await greyClient(), true, 'monochrome after the menu');
     await page.reload({waitUntil: 'load'});
