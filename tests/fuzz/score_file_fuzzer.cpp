@@ -14,18 +14,11 @@
 #include "engine/game.h"
 #include "platform/virtual/vt.h"
 #include "store/score_file.h"
+#include "tests/fuzz/check.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-#define CHECK(condition)                                                                 \
-    do {                                                                                 \
-        if (!(condition)) {                                                              \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                \
-        }                                                                                \
-    } while (0)
 
 std::string ScorePath() {
     return vt::WindowsDir() + "/Vuzarivo.hsc";

@@ -11,16 +11,9 @@
 
 #include "platform/core/fmt_dib.h"
 #include "platform/core/formats.h"
+#include "tests/fuzz/check.h"
 
 namespace {
-
-#define CHECK(condition)                                                                 \
-    do {                                                                                 \
-        if (!(condition)) {                                                              \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                \
-        }                                                                                \
-    } while (0)
 
 enum Reader : uint8_t {
     kResImage,

@@ -10,11 +10,11 @@
 #include "res/resource.h"
 #include "tests/platform_formats/cuts.h"
 #include "tests/platform_formats/data/test_art.h"
-
-extern "C" const unsigned char formats_test_resource_image[];
-extern "C" const unsigned long formats_test_resource_image_size;
+#include "tests/platform_formats/test_resources.h"
 
 namespace {
+
+using formats_test::TestResource;
 
 std::vector<uint8_t> ReadWholeFile(const std::string &path) {
     std::vector<uint8_t> bytes;
@@ -28,18 +28,6 @@ std::vector<uint8_t> ReadWholeFile(const std::string &path) {
 
 uint32_t Le32(const uint8_t *p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-
-const plat::ResEntry *TestResource(uint16_t type, uint16_t id) {
-    static std::vector<plat::ResEntry> entries;
-    if (entries.empty()) {
-        EXPECT_TRUE(plat::ParseResImage(formats_test_resource_image,
-                                        formats_test_resource_image_size, &entries));
-    }
-    for (const plat::ResEntry &e : entries) {
-        if (e.type.isId && e.type.id == type && e.name.isId && e.name.id == id) return &e;
-    }
-    return nullptr;
 }
 
 TEST(Bitmaps, TheSheetsDecodeToTheirFilesPixels) {

@@ -6,30 +6,17 @@
 #include "platform/core/formats.h"
 #include "res/resource.h"
 #include "tests/platform_formats/cuts.h"
-
-extern "C" const unsigned char formats_test_resource_image[];
-extern "C" const unsigned long formats_test_resource_image_size;
+#include "tests/platform_formats/test_resources.h"
 
 namespace {
+
+using formats_test::TestResource;
 
 const plat::ResEntry &Program(LPCSTR type, int id) {
     const plat::ResEntry *e = plat::FindProgramResource(type, MAKEINTRESOURCEA(id));
     EXPECT_NE(e, nullptr) << id;
     static plat::ResEntry none;
     return e ? *e : none;
-}
-
-// A resource of the test image.
-const plat::ResEntry *TestResource(uint16_t type, uint16_t id) {
-    static std::vector<plat::ResEntry> entries;
-    if (entries.empty()) {
-        EXPECT_TRUE(plat::ParseResImage(formats_test_resource_image,
-                                        formats_test_resource_image_size, &entries));
-    }
-    for (const plat::ResEntry &e : entries) {
-        if (e.type.isId && e.type.id == type && e.name.isId && e.name.id == id) return &e;
-    }
-    return nullptr;
 }
 
 struct ItemWant {

@@ -10,6 +10,7 @@
 #include "platform/core/core.h"
 #include "platform/virtual/vt.h"
 #include "res/resource.h"
+#include "tests/platform_runtime/test_window.h"
 
 namespace {
 
@@ -57,18 +58,7 @@ class BackendView : public ::testing::Test {
     }
     void TearDown() override { vt::Reset(); }
 
-    HWND MainWindow(const char *title) {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
-        wc.lpszClassName = "BackendViewWindow";
-        RegisterClassExA(&wc);
-        return CreateWindowExA(0, "BackendViewWindow", title, WS_CAPTION, CW_USEDEFAULT, 0, 250,
-                               315, NULL, NULL, wc.hInstance, NULL);
-    }
+    HWND MainWindow(const char *title) { return runtime_test::CreateMenuWindow(title); }
 
     RecordingBackend backend;
 };

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "res/resource.h"
+
 namespace runtime_test {
 
 namespace {
 
 const char kClassName[] = "RuntimeTestWindow";
+const char kMenuClassName[] = "RuntimeMenuWindow";
 
 LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Recorder &r = Record();
@@ -57,6 +60,19 @@ HWND CreateTestWindow(bool visible) {
                                 NULL, NULL, wc.hInstance, NULL);
     if (hwnd && visible) ShowWindow(hwnd, SW_SHOWNORMAL);
     return hwnd;
+}
+
+HWND CreateMenuWindow(const char *title) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
+    wc.lpszClassName = kMenuClassName;
+    RegisterClassExA(&wc);  // fails harmlessly when already registered
+    return CreateWindowExA(0, kMenuClassName, title, WS_CAPTION, 0, 0, 250, 315, NULL, NULL,
+                           wc.hInstance, NULL);
 }
 
 bool RunFor(HWND hwnd, UINT ms) {

@@ -39,6 +39,10 @@ const UINT_PTR kStopTimer = 99;
 // hidden top-level window of 250 x 315.
 HWND CreateTestWindow(bool visible = true);
 
+// Registers a class with the program's menu and no procedure of its own
+// (once per platform) and creates a hidden 250 x 315 window of it.
+HWND CreateMenuWindow(const char *title);
+
 // Serves messages until the stop timer, armed now for `ms`, fires.
 // Returns false when the loop ended for WM_QUIT instead.
 bool RunFor(HWND hwnd, UINT ms);

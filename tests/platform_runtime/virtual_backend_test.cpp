@@ -486,16 +486,8 @@ TEST_F(VirtualBackend, AMenuChoiceIsACommandOfTheMainWindow) {
 }
 
 TEST_F(VirtualBackend, CheckMarksReachTheBackendsMenu) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
-    wc.lpszClassName = "RuntimeMenuWindow";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    HWND window = CreateWindowExA(0, "RuntimeMenuWindow", "menu", WS_CAPTION, 0, 0, 250, 315, NULL,
-                                  NULL, wc.hInstance, NULL);
+    HWND window = CreateMenuWindow("menu");
+    ASSERT_NE(window, (HWND)NULL);
     HMENU menu = GetMenu(window);
     EXPECT_FALSE(vt::MenuItemChecked(CMD_SOUND_ON));
     CheckMenuItem(menu, CMD_SOUND_ON, MF_BYCOMMAND | MF_CHECKED);

@@ -260,15 +260,7 @@ TEST_F(Win32Behaviour, UpdateWindowRefusesAHandleThatIsNoWindow) {
 // ---- Menus --------------------------------------------------------------------
 
 TEST_F(Win32Behaviour, CheckMenuItemAnswersThePreviousState) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
-    wc.lpszClassName = "RuntimeMenuWindow";
-    RegisterClassExA(&wc);
-    window = CreateWindowExA(0, "RuntimeMenuWindow", "menu", WS_CAPTION, 0, 0, 250, 315, NULL, NULL,
-                             wc.hInstance, NULL);
+    window = CreateMenuWindow("menu");
     ASSERT_NE(window, (HWND)NULL);
     HMENU menu = GetMenu(window);
     ASSERT_NE(menu, (HMENU)NULL);

@@ -1,6 +1,7 @@
 #include "tests/screen/probe.h"
 
 #include "platform/virtual/vt.h"
+#include "shell/shell.h"
 
 namespace screentest {
 
@@ -13,27 +14,10 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         paintInstead(hwnd);
         return 0;
     }
-    if (theGame != NULL) {
-        switch (msg) {
-            case WM_PAINT:
-                theGame->Paint(hwnd);
-                return 0;
-            case WM_TIMER:
-                theGame->Tick(hwnd, wParam);
-                return 0;
-            case WM_KEYDOWN:
-                theGame->OnKey(hwnd, wParam);
-                return 1;
-            case WM_KEYUP:
-            case WM_LBUTTONUP:
-                theGame->OnRelease(hwnd);
-                return 1;
-            case WM_LBUTTONDOWN:
-                theGame->OnClick(hwnd, (short)LOWORD(lParam), (short)HIWORD(lParam));
-                return 0;
-        }
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    // The probe makes and frees the Game itself: creation and destruction
+    // happen while there is none and stay out of the program's procedure.
+    if (theGame == NULL) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return MainWndProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -44,6 +28,8 @@ HWND StartProbe(int32_t scheme) {
     savedScheme = scheme;
     savedSound = CMD_SOUND_OFF;
     hInst = GetModuleHandleA(NULL);
+    // Paints show the well alone: the game-over box belongs to the shell's tests.
+    announceArmed = false;
 
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof(wc);

@@ -1,5 +1,5 @@
-// A window of the tests' own, routing paints, timers and input straight to
-// the Game, without the program's shell around it.
+// A window of the tests' own class, served by the program's own window
+// procedure, with a Game the probe makes and frees itself.
 #ifndef TUMBRAVU_TESTS_SCREEN_PROBE_H
 #define TUMBRAVU_TESTS_SCREEN_PROBE_H
 
