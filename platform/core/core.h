@@ -141,6 +141,14 @@ struct Modal {
     bool closed = false;  // message boxes
     bool changed = false;
     bool shown = false;  // the backend was told it opened
+    // The push button that Space went down on: it clicks when Space comes up
+    // while it still has the focus, and the release stays with the modal.
+    HWND spaceButton = nullptr;  // dialogs
+    // The control the dialog manager itself last gave the focus (Tab, or TRUE
+    // from WM_INITDIALOG). Only a push button focused so acts as the default:
+    // SetFocus alone leaves the default button where it was.
+    HWND managerFocus = nullptr;
+    bool spaceDown = false;  // message boxes (their one button)
 };
 
 struct Core {

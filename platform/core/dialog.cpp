@@ -108,6 +108,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (SendMessageA(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), param) &&
         firstStop) {
         SetFocus(firstStop);
+        modal.managerFocus = firstStop;
     }
     dialog = LookupWindow(hwnd);
     if (dialog) dialog->visible = true;

@@ -388,7 +388,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
                      LPOVERLAPPED overlapped) {
     DWORD done = 0;
-    BOOL ok = ReadHostFile(handle, buffer, toRead, &done, overlapped);
+    // Windows requires the count of a read without OVERLAPPED (and ours are
+    // never overlapped): without it nothing is read.
+    BOOL ok = read != nullptr && ReadHostFile(handle, buffer, toRead, &done, overlapped);
     if (read != nullptr) *read = done;
     plat::JournalCall("ReadFile", {static_cast<int64_t>(toRead), static_cast<int64_t>(done)});
     return ok;

@@ -39,7 +39,7 @@ void Command(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, kClicked), reinterpret_cast<LPARAM>(control));
 }
 
-void MoveFocus(Window *dialog) {
+void MoveFocus(Modal *modal, Window *dialog) {
     std::vector<Window *> stops;
     for (Window *w : Controls(dialog->handle)) {
         if ((w->style & WS_TABSTOP) && (w->style & WS_VISIBLE)) stops.push_back(w);
@@ -50,6 +50,7 @@ void MoveFocus(Window *dialog) {
         if (stops[i]->handle == dialog->focus) next = (i + 1) % stops.size();
     }
     SetFocus(stops[next]->handle);
+    modal->managerFocus = stops[next]->handle;
     // The dialog manager selects the whole text of an edit reached by Tab.
     if (stops[next]->builtin == Builtin::Edit) {
         stops[next]->selStart = 0;
@@ -64,18 +65,27 @@ void DialogInput(Modal *modal, const InputEvent &event) {
     switch (event.type) {
         case InputEvent::KeyDown:
             if (event.vk == VK_RETURN) {
-                // Enter presses the focused push button, else the default one.
-                Command(dialog->handle, focus && IsPushButton(focus)
-                                            ? focus->controlId
-                                            : DefaultButtonId(dialog->handle));
+                // Enter presses the focused push button if the dialog manager
+                // focused it, else the default one.
+                bool focusedIsDefault =
+                    focus && IsPushButton(focus) && focus->handle == modal->managerFocus;
+                Command(dialog->handle,
+                        focusedIsDefault ? focus->controlId : DefaultButtonId(dialog->handle));
             } else if (event.vk == VK_ESCAPE) {
                 Command(dialog->handle, IDCANCEL);
             } else if (event.vk == VK_TAB) {
-                MoveFocus(dialog);
+                MoveFocus(modal, dialog);
             } else if (event.vk == VK_SPACE && focus && IsPushButton(focus)) {
-                Command(dialog->handle, focus->controlId);
+                modal->spaceButton = focus->handle;
             } else if (focus && focus->builtin == Builtin::Edit) {
                 EditKey(focus, event.vk);
+            }
+            break;
+        case InputEvent::KeyUp:
+            if (event.vk == VK_SPACE && modal->spaceButton) {
+                HWND pressed = modal->spaceButton;
+                modal->spaceButton = nullptr;
+                if (focus && focus->handle == pressed) Command(dialog->handle, focus->controlId);
             }
             break;
         case InputEvent::Text:
@@ -119,9 +129,11 @@ void DialogInput(Modal *modal, const InputEvent &event) {
 void BoxInput(Modal *modal, const InputEvent &event) {
     switch (event.type) {
         case InputEvent::KeyDown:
-            if (event.vk == VK_RETURN || event.vk == VK_ESCAPE || event.vk == VK_SPACE) {
-                modal->closed = true;
-            }
+            if (event.vk == VK_RETURN || event.vk == VK_ESCAPE) modal->closed = true;
+            if (event.vk == VK_SPACE) modal->spaceDown = true;
+            break;
+        case InputEvent::KeyUp:
+            if (event.vk == VK_SPACE && modal->spaceDown) modal->closed = true;
             break;
         case InputEvent::ModalButton:
             if (event.id == IDOK || event.id == IDCANCEL) modal->closed = true;

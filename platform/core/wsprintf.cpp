@@ -154,7 +154,7 @@ extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
                     tmp[n++] = digits[magnitude % base];
                     magnitude /= base;
                 } while (magnitude != 0);
-                if (hasPrecision && precision == 0 && raw == 0) n = 0;
+                // Unlike printf, precision 0 still shows the digit of a zero.
                 while (hasPrecision && n < precision && n < sizeof tmp) tmp[n++] = '0';
                 for (size_t i = 0; i < n; ++i) text.push_back(tmp[n - 1 - i]);
                 if (alternate && base == 16 && raw != 0) prefix = type == 'X' ? "0X" : "0x";

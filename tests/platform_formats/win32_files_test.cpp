@@ -119,6 +119,21 @@ TEST_F(Files, ReadsComeShortAtTheEndThenZero) {
     EXPECT_TRUE(CloseHandle(f));
 }
 
+// Windows documents the count as required without OVERLAPPED (Wine lets it
+// pass): the read is refused and leaves the file where it was.
+TEST_F(Files, AReadWithoutACountIsRefused) {
+    WriteBytes(Path("score"), "abcdef");
+    HANDLE f = Open(Path("score"), OPEN_EXISTING);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    EXPECT_FALSE(ReadFile(f, buffer, 3, nullptr, nullptr));
+    EXPECT_EQ(buffer[0], '\0');
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(f, buffer, 3, &n, nullptr));
+    EXPECT_EQ(std::string(buffer, n), "abc");
+    EXPECT_TRUE(CloseHandle(f));
+}
+
 TEST_F(Files, ShareModeZeroRefusesASecondOpenUntilClosed) {
     WriteBytes(Path("score"), "keep these bytes");
     HANDLE first = Open(Path("score"), OPEN_EXISTING);

@@ -43,6 +43,14 @@ TEST(WsprintfA, Conversions) {
         {"%3c|", 'Q', "  Q|"},
         {"100%%", 0, "100%"},
         {"%.3d", 7, "007"},
+        // Unlike printf, precision 0 keeps the digit of a zero.
+        {"[%.0d]", 0, "[0]"},
+        {"[%3.0d]", 0, "[  0]"},
+        {"[%.0u]", 0, "[0]"},
+        {"[%.0x]", 0, "[0]"},
+        {"[%.d]", 0, "[0]"},
+        {"[%.0d]", 5, "[5]"},
+        {"[%.0d]", -5, "[-5]"},
     };
     for (const Case &c : cases) {
         char buffer[64];

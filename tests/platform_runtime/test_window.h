@@ -43,6 +43,10 @@ HWND CreateTestWindow(bool visible = true);
 // (once per platform) and creates a hidden 250 x 315 window of it.
 HWND CreateMenuWindow(const char *title);
 
+// A key the user presses (`down`) or releases while a box or dialog of this
+// thread has the keyboard focus; it reaches the focused control in turn.
+void KeyToModal(bool down, UINT vk);
+
 // Serves messages until the stop timer, armed now for `ms`, fires.
 // Returns false when the loop ended for WM_QUIT instead.
 bool RunFor(HWND hwnd, UINT ms);

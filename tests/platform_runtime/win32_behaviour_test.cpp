@@ -405,4 +405,145 @@ TEST_F(Win32Behaviour, AMissingDialogTemplateGivesMinusOne) {
         -1);
 }
 
+// ---- Keys in boxes and dialogs --------------------------------------------------
+
+// The user's keys reach an open box or dialog one per tick of the owner's
+// timer, which goes on inside the modal loop; a box or dialog still open two
+// ticks after the last key is given up on.
+struct Stroke {
+    bool down;
+    UINT vk;
+};
+
+struct KeyScript {
+    std::vector<Stroke> strokes;
+    int ticks = 0;
+    HWND dialog = NULL;
+    int focusId = 0;   // the control the dialog procedure gives the focus; 0: it returns TRUE
+    bool open = true;  // until MessageBoxA or DialogBoxParamA has returned
+};
+KeyScript *gKeys = nullptr;
+
+const UINT_PTR kKeyTimer = 6;
+const INT_PTR kGaveUp = 77;
+
+void StartKeys(HWND owner, KeyScript *keys) {
+    gKeys = keys;
+    Record().handler = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT *) {
+        if (msg != WM_TIMER || wParam != kKeyTimer || !gKeys) return false;
+        int tick = ++gKeys->ticks;
+        if (tick <= static_cast<int>(gKeys->strokes.size())) {
+            KeyToModal(gKeys->strokes[tick - 1].down, gKeys->strokes[tick - 1].vk);
+        } else if (tick == static_cast<int>(gKeys->strokes.size()) + 2 && gKeys->open) {
+            if (gKeys->dialog) {
+                EndDialog(gKeys->dialog, kGaveUp);
+            } else {
+                KeyToModal(true, VK_RETURN);  // the box's own way out
+            }
+        } else if (tick > static_cast<int>(gKeys->strokes.size()) + 4) {
+            KillTimer(hwnd, kKeyTimer);
+        }
+        return false;
+    };
+    SetTimer(owner, kKeyTimer, 30, NULL);
+}
+
+// Keys the script still had are given once the box is gone; none of them,
+// nor any the box kept, may reach the owner.
+void FinishKeys(HWND owner) {
+    gKeys->open = false;
+    RunFor(owner, 200);
+    KillTimer(owner, kKeyTimer);
+    Record().handler = nullptr;
+    gKeys = nullptr;
+}
+
+INT_PTR CALLBACK KeysDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    if (msg == WM_INITDIALOG) {
+        gKeys->dialog = dialog;
+        if (gKeys->focusId == 0) return TRUE;  // the dialog manager sets the focus
+        SetFocus(GetDlgItem(dialog, gKeys->focusId));
+        return FALSE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+const Stroke kEnter = {true, VK_RETURN};
+const Stroke kEscape = {true, VK_ESCAPE};
+const Stroke kTab = {true, VK_TAB};
+const Stroke kSpaceDown = {true, VK_SPACE};
+const Stroke kSpaceUp = {false, VK_SPACE};
+
+TEST_F(Win32Behaviour, AMessageBoxClosesOnEnterAndEscapeAndOnTheReleaseOfSpace) {
+    struct Case {
+        const char *name;
+        std::vector<Stroke> strokes;
+        int closedAtTick;
+    } cases[] = {
+        {"Enter", {kEnter}, 1},
+        {"Escape", {kEscape}, 1},
+        // A push button clicks when Space comes up, and keeps the release.
+        {"Space", {kSpaceDown, kSpaceUp}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshPlatform();
+        window = CreateTestWindow();
+        KeyScript keys;
+        keys.strokes = c.strokes;
+        StartKeys(window, &keys);
+        // Windows documents IDOK for Escape on a box with OK alone; Wine answers IDCANCEL.
+        int answer = UnderWine() && c.strokes[0].vk == VK_ESCAPE ? IDCANCEL : IDOK;
+        EXPECT_EQ(MessageBoxA(window, "text", "caption", MB_OK), answer);
+        EXPECT_EQ(keys.ticks, c.closedAtTick);
+        FinishKeys(window);
+        EXPECT_EQ(Record().Count(WM_KEYDOWN) + Record().Count(WM_KEYUP), 0);
+        DestroyWindow(window);
+    }
+}
+
+// The name dialog's tab stops are OK (the default button), Cancel and the edit.
+TEST_F(Win32Behaviour, DialogKeysActOnTheFocusedButton) {
+    struct Case {
+        const char *name;
+        int focusId;
+        std::vector<Stroke> strokes;
+        INT_PTR result;
+        int closedAtTick;
+    } cases[] = {
+        {"Enter on the edit presses the default button", IDC_NAME_EDIT, {kEnter}, IDOK, 1},
+        // SetFocus alone leaves OK the default button.
+        {"Enter with Cancel given the focus", IDCANCEL, {kEnter}, IDOK, 1},
+        {"Escape cancels from OK", IDOK, {kEscape}, IDCANCEL, 1},
+        {"Space clicks Cancel on its release", IDCANCEL, {kSpaceDown, kSpaceUp}, IDCANCEL, 2},
+        {"Space held does not click", IDOK, {kSpaceDown}, kGaveUp, 3},
+        // TRUE from WM_INITDIALOG: the focus goes to the first tab stop, OK,
+        // and Tab goes on from there to Cancel.
+        {"the dialog manager focuses OK", 0, {kSpaceDown, kSpaceUp}, IDOK, 2},
+        {"Tab from the first tab stop, then Enter", 0, {kTab, kEnter}, IDCANCEL, 2},
+        {"Tab from the edit twice, then Enter", IDC_NAME_EDIT, {kTab, kTab, kEnter}, IDCANCEL, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshPlatform();
+        window = CreateTestWindow();
+        KeyScript keys;
+        keys.strokes = c.strokes;
+        keys.focusId = c.focusId;
+        StartKeys(window, &keys);
+        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
+                                  KeysDialogProc, 0),
+                  c.result);
+        EXPECT_EQ(keys.ticks, c.closedAtTick);
+        FinishKeys(window);
+        EXPECT_EQ(Record().Count(WM_KEYDOWN) + Record().Count(WM_KEYUP), 0);
+        DestroyWindow(window);
+    }
+}
+
 }  // namespace

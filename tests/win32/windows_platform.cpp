@@ -16,4 +16,10 @@ void FreshPlatform() {
     Record() = Recorder();
 }
 
+void KeyToModal(bool down, UINT vk) {
+    // Repeat count 1; a release also has the previous-state and transition bits.
+    LPARAM flags = down ? 1 : (LPARAM)0xC0000001u;
+    PostMessageA(GetFocus(), down ? WM_KEYDOWN : WM_KEYUP, vk, flags);
+}
+
 }  // namespace runtime_test
