@@ -25,6 +25,13 @@ std::vector<Window *> Controls(HWND dialog) {
     return out;
 }
 
+// A push button that the dialog manager focused (Tab, or TRUE from
+// WM_INITDIALOG) is the default one while it has the focus; SetFocus alone
+// leaves the default where it was.
+bool FocusIsDefault(const Modal *modal, const Window *focus) {
+    return focus && IsPushButton(focus) && focus->handle == modal->managerFocus;
+}
+
 int DefaultButtonId(HWND dialog) {
     for (Window *w : Controls(dialog)) {
         if (w->builtin == Builtin::Button && (w->style & kButtonTypeMask) == BS_DEFPUSHBUTTON) {
@@ -65,12 +72,9 @@ void DialogInput(Modal *modal, const InputEvent &event) {
     switch (event.type) {
         case InputEvent::KeyDown:
             if (event.vk == VK_RETURN) {
-                // Enter presses the focused push button if the dialog manager
-                // focused it, else the default one.
-                bool focusedIsDefault =
-                    focus && IsPushButton(focus) && focus->handle == modal->managerFocus;
-                Command(dialog->handle,
-                        focusedIsDefault ? focus->controlId : DefaultButtonId(dialog->handle));
+                Command(dialog->handle, FocusIsDefault(modal, focus)
+                                            ? focus->controlId
+                                            : DefaultButtonId(dialog->handle));
             } else if (event.vk == VK_ESCAPE) {
                 Command(dialog->handle, IDCANCEL);
             } else if (event.vk == VK_TAB) {
@@ -171,10 +175,9 @@ void RefreshModalView(Modal *modal) {
     view.fontUtf8 = Cp932ToUtf8(dialog->font.data(), dialog->font.size());
     view.pointSize = dialog->pointSize;
     view.controls.clear();
-    // The thick default frame follows the focus while it is on a push
-    // button, and is the dialog's default button's otherwise.
+    // The thick default frame is on the button Enter would press.
     Window *focus = LookupWindow(dialog->focus);
-    bool focusOnButton = focus && IsPushButton(focus);
+    bool focusOnButton = FocusIsDefault(modal, focus);
     for (Window *w : Controls(dialog->handle)) {
         ModalControl control;
         control.id = w->controlId;
