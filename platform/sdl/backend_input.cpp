@@ -92,6 +92,7 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
     e.type = down ? plat::InputEvent::KeyDown : plat::InputEvent::KeyUp;
     e.vk = vk;
     e.repeat = repeat;
+    if (!e.repeat) Trace("present-cpu %llu %llu", presents_, presentCpuNs_);
     if (modal_) {
         // Keys the input method is composing with are its own.
         if (!modal_->composition.empty()) return;

@@ -79,7 +79,18 @@ void SdlBackend::UpdateScale() {
     scale_ = DeviceScale(window_, renderer_, dpiScale_);
 }
 
+namespace {
+
+unsigned long long ThreadCpuNs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<unsigned long long>(ts.tv_sec) * 1000000000ULL + ts.tv_nsec;
+}
+
+}  // namespace
+
 void SdlBackend::Present(const plat::Surface &client) {
+    unsigned long long cpuAtStart = trace_ ? ThreadCpuNs() : 0;
     if (client.pixels && client.width > 0 && client.height > 0) {
         clientW_ = client.width;
         clientH_ = client.height;
@@ -101,6 +112,10 @@ void SdlBackend::Present(const plat::Surface &client) {
     if (keyPending_) {
         keyPending_ = false;
         Trace("present %u", static_cast<unsigned>(SDL_GetTicks()));
+    }
+    if (trace_) {
+        ++presents_;
+        presentCpuNs_ += ThreadCpuNs() - cpuAtStart;
     }
 }
 

@@ -151,6 +151,10 @@ class SdlBackend : public plat::Backend {
     bool queued_ = false;
     bool keyPending_ = false;  // a key press waits for the present it leads to
     FILE *trace_ = nullptr;
+    // With a trace: presents so far and the thread CPU time they took, for
+    // measuring what showing a frame costs beside the rest of the work.
+    unsigned long long presents_ = 0;
+    unsigned long long presentCpuNs_ = 0;
 };
 
 }  // namespace sdlplat

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -20,6 +21,24 @@ extern char **environ;
 namespace xtest {
 
 namespace {
+
+// The run time the scheduler has counted for every thread of a process:
+// the first field of each /proc/PID/task/TID/schedstat, in ns.
+double ProcessCpuMs(pid_t pid) {
+    if (pid <= 0) return -1;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir) return -1;
+    long long ns = 0;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        long long run = 0;
+        if (in >> run) ns += run;
+    }
+    closedir(dir);
+    return ns / 1e6;
+}
 
 long long NowMs() {
     timespec ts;
@@ -123,7 +142,7 @@ std::vector<uint8_t> ReadFile(const std::string &path) {
                                 std::istreambuf_iterator<char>());
 }
 
-Session::Session(int dpi) {
+Session::Session(int dpi, const std::string &screen) {
     char tmpl[] = "/tmp/tumbravu-sdl-XXXXXX";
     if (!mkdtemp(tmpl)) return;
     dir_ = tmpl;
@@ -134,8 +153,8 @@ Session::Session(int dpi) {
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     std::vector<std::string> argv = {
-        "Xvfb",        "-displayfd", std::to_string(fds[1]), "-screen",   "0",
-        "1024x768x24", "-dpi",       std::to_string(dpi),    "-nolisten", "tcp",
+        "Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen",   "0",
+        screen,    "-dpi",       std::to_string(dpi),    "-nolisten", "tcp",
         "-noreset"};
     xvfb_ = Spawn(argv, Environment({}), -1);
     close(fds[1]);
@@ -354,19 +373,11 @@ int Session::WaitExit(int timeoutMs) {
 }
 
 double Session::CpuMs() const {
-    std::ifstream in("/proc/" + std::to_string(app_) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(all.substr(close + 2));
-    std::string f;
-    long long utime = 0, stime = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::atoll(f.c_str());
-        if (i == 15) stime = std::atoll(f.c_str());
-    }
-    return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
+    return ProcessCpuMs(app_);
+}
+
+double Session::ServerCpuMs() const {
+    return ProcessCpuMs(xvfb_);
 }
 
 long Session::RssKb() const {

@@ -26,8 +26,9 @@ std::string Run(const std::vector<std::string> &argv, int timeoutMs, int *status
 
 class Session {
   public:
-    // `dpi` is what the X server reports for its screen.
-    explicit Session(int dpi = 96);
+    // `dpi` is what the X server reports for its screen, `screen` its size
+    // and depth.
+    explicit Session(int dpi = 96, const std::string &screen = "1024x768x24");
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -74,8 +75,10 @@ class Session {
     // Waits for the program to end; its exit code, or -1 after a timeout
     // (it is killed then).
     int WaitExit(int timeoutMs);
-    // Process CPU time (user + system) of the program so far, in ms.
+    // Process CPU time (user + system, all threads) of the program and of
+    // the X server so far, in ms, to the nanosecond the scheduler counts.
     double CpuMs() const;
+    double ServerCpuMs() const;
     long RssKb() const;
 
   private:
