@@ -41,11 +41,14 @@ struct InputEvent {
     int clicks = 1;
 };
 
-// Pixels of a window's client area, 0x00RRGGBB, rows from the top.
+// Pixels of a window's client area, 0x00RRGGBB, rows from the top. Only
+// the `changed` rectangle may differ from what the last present showed;
+// it is empty when a present shows again what is already shown.
 struct Surface {
     int width = 0;
     int height = 0;
     const uint32_t *pixels = nullptr;
+    int changedX = 0, changedY = 0, changedWidth = 0, changedHeight = 0;
 };
 
 // One menu item as the backend draws it. Text is UTF-8 with the '&' of the
@@ -161,6 +164,11 @@ Backend *CurrentBackend();
 
 // Called by a backend to hand input to the core (from within Wait, or before).
 void QueueInput(const InputEvent &event);
+
+// The main window's client area as the core holds it, all of it marked
+// changed: outside a paint's copies, what the last present showed. For a
+// backend that must draw the window again. False when there is none.
+bool MainClientArea(Surface *out);
 
 // Hands a platform call with its arguments to the backend's journal. Every
 // call the journal lists is reported by the code that implements it.

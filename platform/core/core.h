@@ -51,6 +51,22 @@ struct WindowClass {
 
 enum class Builtin { None, Dialog, Button, Static, Edit };
 
+// A rectangle of a surface, empty when right <= left or bottom <= top.
+struct Span {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    void Add(int l, int t, int r, int b) {
+        if (empty()) {
+            *this = {l, t, r, b};
+            return;
+        }
+        if (l < left) left = l;
+        if (t < top) top = t;
+        if (r > right) right = r;
+        if (b > bottom) bottom = b;
+    }
+};
+
 struct Window {
     HWND handle = nullptr;
     bool alive = true;
@@ -78,6 +94,7 @@ struct Window {
     bool drewThisPaint = false;     // the paint changed the surface
     std::vector<uint32_t> surface;  // top-level windows only
     bool dirty = false;
+    Span drawn;  // what was drawn on the surface since the last present
     HDC dc = nullptr;
 
     // Edit control.

@@ -264,6 +264,8 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     }
     if (to.window) {
         to.window->dirty = true;
+        to.window->drawn.Add(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                             static_cast<int>(bottom));
         if (to.window->inPaint) to.window->drewThisPaint = true;
     }
     return TRUE;

@@ -11,19 +11,38 @@ void FillSurface(Window *w, uint32_t colour) {
     if (w->surface.empty()) return;
     std::fill(w->surface.begin(), w->surface.end(), colour);
     w->dirty = true;
+    w->drawn.Add(0, 0, w->clientWidth, w->clientHeight);
     if (w->inPaint) w->drewThisPaint = true;
 }
 
 void PresentIfDirty(Window *w) {
     if (!w || !w->dirty) return;
     w->dirty = false;
+    Span drawn = w->drawn;
+    w->drawn = Span();
     Backend *backend = CurrentBackend();
     if (!backend || w->handle != State().mainWindow) return;
     Surface surface;
     surface.width = w->clientWidth;
     surface.height = w->clientHeight;
     surface.pixels = w->surface.data();
+    if (!drawn.empty()) {
+        surface.changedX = drawn.left;
+        surface.changedY = drawn.top;
+        surface.changedWidth = drawn.right - drawn.left;
+        surface.changedHeight = drawn.bottom - drawn.top;
+    }
     backend->Present(surface);
+}
+
+bool MainClientArea(Surface *out) {
+    Window *w = LookupWindow(State().mainWindow);
+    if (!w || w->surface.empty()) return false;
+    *out = Surface();
+    out->width = out->changedWidth = w->clientWidth;
+    out->height = out->changedHeight = w->clientHeight;
+    out->pixels = w->surface.data();
+    return true;
 }
 
 bool PaintPending(HWND *which) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/sdl/changed_part.h"
 #include "platform/sdl/classic_look.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
@@ -31,7 +32,6 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     info_ = info;
     clientW_ = info.clientWidth;
     clientH_ = info.clientHeight;
-    client_.assign(static_cast<size_t>(std::max(0, clientW_ * clientH_)), info.backgroundColour);
     RelayoutMenu();
     int contentW = std::max(1, clientW_);
     int contentH = std::max(1, BarHeight() + clientH_);
@@ -91,11 +91,10 @@ unsigned long long ThreadCpuNs() {
 
 void SdlBackend::Present(const plat::Surface &client) {
     unsigned long long cpuAtStart = trace_ ? ThreadCpuNs() : 0;
+    bool sameSize = client.width == clientW_ && client.height == clientH_;
     if (client.pixels && client.width > 0 && client.height > 0) {
         clientW_ = client.width;
         clientH_ = client.height;
-        client_.assign(client.pixels, client.pixels + static_cast<size_t>(client.width) *
-                                                          static_cast<size_t>(client.height));
     }
     if (!window_) return;
     if (!shown_) {
@@ -106,7 +105,7 @@ void SdlBackend::Present(const plat::Surface &client) {
         timespec ts;
         clock_gettime(CLOCK_REALTIME, &ts);
         Trace("first-present %lld", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-    } else {
+    } else if (!sameSize || !ShowChange(client)) {
         RenderMain();
     }
     if (keyPending_) {
@@ -128,6 +127,49 @@ void SdlBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
     if (shown_) RenderMain();
 }
 
+namespace {
+
+// The software renderer draws straight into the window's surface, which
+// keeps its pixels from one present to the next: a stretched copy of the
+// changed part alone is then enough. Others may not keep them.
+bool KeepsPicture(SDL_Renderer *renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+}  // namespace
+
+bool SdlBackend::ShowChange(const plat::Surface &client) {
+    // The bar, a lit menu and a popup over the client area are drawn into
+    // the frame: while they show, the whole window is composed there.
+    if (!client.pixels || !renderer_ || !canvas_.Fits(renderer_, scale_) || barDirty_ ||
+        barWasLit_ || tracker_.mode() != MenuTracker::Idle ||
+        shownClient_.size() != static_cast<size_t>(client.width) * client.height)
+        return false;
+    // Of what the paint drew, only what differs from the shown picture.
+    PixelRect drawn = {client.changedX, client.changedY, client.changedWidth, client.changedHeight};
+    PixelRect changed = ChangedPart(client.pixels, shownClient_.data(), client.width, drawn);
+    if (changed.empty()) return true;  // the window already shows these pixels
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
+        size_t row = static_cast<size_t>(y) * client.width + changed.x;
+        std::memcpy(shownClient_.data() + row, client.pixels + row,
+                    static_cast<size_t>(changed.width) * sizeof(uint32_t));
+    }
+    int barH = BarHeight();
+    SDL_Rect part = {changed.x, changed.y, changed.width, changed.height};
+    SDL_Rect visible = {0, 0, canvas_.frame->w, canvas_.frame->h - barH};
+    if (!SDL_IntersectRect(&part, &visible, &part)) return true;
+    const uint32_t *first = client.pixels + static_cast<size_t>(part.y) * client.width + part.x;
+    part.y += barH;
+    canvas_.Upload(part, first, client.width * static_cast<int>(sizeof(uint32_t)));
+    if (KeepsPicture(renderer_)) {
+        canvas_.ShowTexturePart(window_, renderer_, scale_, part);
+    } else {
+        canvas_.ShowTexture(renderer_, scale_);
+    }
+    return true;
+}
+
 void SdlBackend::RenderMain() {
     if (!window_ || !renderer_ || !shown_) return;
     if (canvas_.FitOutput(renderer_, scale_)) {
@@ -135,18 +177,22 @@ void SdlBackend::RenderMain() {
         RelayoutMenu();  // popups stay inside the new width
     }
     if (!canvas_.ok()) return;
+    plat::Surface client;
+    if (!plat::MainClientArea(&client)) client = plat::Surface();
     SDL_Surface *frame = canvas_.frame;
     int lw = frame->w, lh = frame->h;
     int barH = BarHeight();
     // The client area, anchored at the top left; beyond it the class background.
-    int rows = std::max(0, std::min(clientH_, lh - barH));
-    int cols = std::min(clientW_, lw);
+    int rows = std::max(0, std::min(client.height, lh - barH));
+    int cols = std::min(client.width, lw);
     Fill(frame, cols, barH, lw - cols, lh - barH, info_.backgroundColour);
     Fill(frame, 0, barH + rows, cols, lh - barH - rows, info_.backgroundColour);
     auto *base = static_cast<uint8_t *>(frame->pixels);
     for (int y = 0; y < rows; ++y)
         std::memcpy(base + static_cast<size_t>(barH + y) * frame->pitch,
-                    client_.data() + static_cast<size_t>(y) * clientW_, cols * sizeof(uint32_t));
+                    client.pixels + static_cast<size_t>(y) * client.width, cols * sizeof(uint32_t));
+    shownClient_.assign(client.pixels,
+                        client.pixels + static_cast<size_t>(client.width) * client.height);
     // The bar keeps its pixels from one present to the next unless it changed.
     bool menuLit = tracker_.mode() != MenuTracker::Idle;
     if (barDirty_ || menuLit || barWasLit_) DrawMenuBar(frame);

@@ -14,9 +14,21 @@ struct Canvas {
     // Sizes both to cover the renderer's output at `scale`; true when they
     // were made anew (their pixels are then undefined).
     bool FitOutput(SDL_Renderer *renderer, int scale);
+    // Whether both exist and cover the output at `scale` as they are.
+    bool Fits(SDL_Renderer *renderer, int scale) const;
     bool ok() const { return frame && texture; }
     // Uploads the frame, copies it stretched by `scale` and presents.
     void Show(SDL_Renderer *renderer, int scale);
+    // Puts pixels (0x00RRGGBB rows `pitch` bytes apart) into a part of the
+    // texture only; the frame is left as it was.
+    void Upload(const SDL_Rect &part, const void *pixels, int pitch);
+    // Copies the texture stretched by `scale` and presents.
+    void ShowTexture(SDL_Renderer *renderer, int scale);
+    // The same for one part of the texture, for the software renderer of
+    // `window`, which draws into the window's surface and keeps it from one
+    // present to the next.
+    void ShowTexturePart(SDL_Window *window, SDL_Renderer *renderer, int scale,
+                         const SDL_Rect &part);
     void Free();
 };
 

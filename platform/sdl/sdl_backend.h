@@ -104,7 +104,11 @@ class SdlBackend : public plat::Backend {
     int BarHeight() const;
     void ResizeForContent();
     void UpdateScale();
+    // Composes the whole window in the frame and shows it.
     void RenderMain();
+    // Puts only the client area's changed part into the texture and shows
+    // it; false when the whole window must be composed instead.
+    bool ShowChange(const plat::Surface &client);
     void SetProgramIcon(SDL_Window *window);
 
     // backend_menu_bar.cpp
@@ -131,15 +135,15 @@ class SdlBackend : public plat::Backend {
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
-    Canvas canvas_;     // the whole window at 1x
+    Canvas canvas_;     // the whole window at 1x; its texture is what is shown
     int dpiScale_ = 1;  // whole-number stretch for the screen's density
     int scale_ = 1;     // device pixels per 1x pixel
     bool shown_ = false;
     bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active
     plat::WindowInfo info_;
-    std::vector<uint32_t> client_;  // last presented client area
-    int clientW_ = 0, clientH_ = 0;
+    int clientW_ = 0, clientH_ = 0;      // the client area's size
+    std::vector<uint32_t> shownClient_;  // the client area as the window shows it
 
     std::vector<plat::MenuNode> bar_;
     MenuLayout layout_;

@@ -21,6 +21,7 @@ class RecordingBackend : public plat::Backend {
     std::vector<plat::WindowInfo> windows;
     std::vector<std::vector<plat::MenuNode>> menus;
     std::vector<plat::ModalView> opened, changed;
+    std::vector<plat::Surface> presented;
     int closed = 0;
 
     uint32_t NowMs() override { return clock; }
@@ -41,7 +42,7 @@ class RecordingBackend : public plat::Backend {
     void Sleep(uint32_t ms) override { clock += ms; }
     void WindowCreated(const plat::WindowInfo &info) override { windows.push_back(info); }
     void WindowDestroyed() override {}
-    void Present(const plat::Surface &) override {}
+    void Present(const plat::Surface &client) override { presented.push_back(client); }
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menus.push_back(bar); }
     void ModalOpened(const plat::ModalView &view) override { opened.push_back(view); }
     void ModalChanged(const plat::ModalView &view) override { changed.push_back(view); }
@@ -97,6 +98,54 @@ TEST_F(BackendView, TheMainWindowAndItsMenuInUtf8) {
     CheckMenuItem(GetMenu(window), CMD_SCHEME_PASTEL, MF_BYCOMMAND | MF_CHECKED);
     ASSERT_EQ(backend.menus.size(), before + 1);
     EXPECT_TRUE(backend.menus.back()[1].children[2].checked);
+}
+
+// A backend shows again only what a present says changed, so it must cover
+// every copy since the last present, and no more.
+TEST_F(BackendView, APresentTellsThePartDrawnSinceTheLastOne) {
+    HWND window = MainWindow("t");
+    HBITMAP sheet = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDB_SHEET_COLOUR));
+    HDC sprites = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(sprites, sheet);
+    struct Copy {
+        int x, y, width, height;
+    };
+    struct Step {
+        const char *what;
+        bool erase;
+        std::vector<Copy> copies;
+        int changedX, changedY, changedWidth, changedHeight;
+    } steps[] = {
+        {"everything is new at first", false, {{10, 20, 14, 14}}, 0, 0, 239, 268},
+        {"the union of two copies",
+         false,
+         {{10, 20, 14, 14}, {100, 200, 20, 10}},
+         10,
+         20,
+         110,
+         190},
+        {"a copy cut at the corner", false, {{-5, 260, 14, 14}}, 0, 260, 9, 8},
+        {"an erase is the whole area", true, {}, 0, 0, 239, 268},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        backend.presented.clear();
+        InvalidateRect(window, NULL, step.erase);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        for (const Copy &c : step.copies)
+            BitBlt(dc, c.x, c.y, c.width, c.height, sprites, 0, 0, SRCCOPY);
+        EndPaint(window, &ps);
+        ASSERT_EQ(backend.presented.size(), 1u);
+        const plat::Surface &p = backend.presented[0];
+        EXPECT_EQ(p.changedX, step.changedX);
+        EXPECT_EQ(p.changedY, step.changedY);
+        EXPECT_EQ(p.changedWidth, step.changedWidth);
+        EXPECT_EQ(p.changedHeight, step.changedHeight);
+    }
+    SelectObject(sprites, old);
+    DeleteDC(sprites);
+    DeleteObject(sheet);
 }
 
 TEST_F(BackendView, AMessageBoxShowsItsTextsInUtf8AndEndsWithOk) {
