@@ -12,7 +12,8 @@ native_pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
   libfontconfig-dev fontconfig fonts-ipafont-gothic binutils-mingw-w64-i686)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang
   libclang-rt-14-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
-  xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales openbox x11-utils)
+  xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales openbox x11-utils
+  fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 wine_pkgs=(wine wine32)
 # scripts/package.sh: the Windows exe, the .deb and the zips; the tests check them.
 package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 emscripten dpkg-dev lintian appstream

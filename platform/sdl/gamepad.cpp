@@ -20,6 +20,13 @@ bool Before(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+// The buttons that hold keys, by their Source.
+const Gamepads::ButtonSource Gamepads::kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDpadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kDpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight},
+    {SDL_CONTROLLER_BUTTON_A, kButtonA},          {SDL_CONTROLLER_BUTTON_START, kStart},
+};
+
 Gamepads::Gamepads(KeyFn key) : key_(std::move(key)) {
     // Those already plugged in arrive as added events too.
     SDL_GameControllerEventState(SDL_ENABLE);
@@ -48,28 +55,8 @@ bool Gamepads::Handle(const SDL_Event &event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool on = event.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    Set(event.cbutton.which, kDpadUp, on);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    Set(event.cbutton.which, kDpadDown, on);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    Set(event.cbutton.which, kDpadLeft, on);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    Set(event.cbutton.which, kDpadRight, on);
-                    break;
-                case SDL_CONTROLLER_BUTTON_A:
-                    Set(event.cbutton.which, kButtonA, on);
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    Set(event.cbutton.which, kStart, on);
-                    break;
-                default:
-                    break;
-            }
+            for (const ButtonSource &b : kButtons)
+                if (b.button == event.cbutton.button) Set(event.cbutton.which, b.source, on);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {

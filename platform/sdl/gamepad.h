@@ -43,6 +43,12 @@ class Gamepads {
         kStickRight,
         kSources
     };
+    struct ButtonSource {
+        Uint8 button;
+        Source source;
+    };
+    static const ButtonSource kButtons[];
+
     void Set(SDL_JoystickID pad, Source source, bool on);
     void ReleaseAll(SDL_JoystickID pad);
 

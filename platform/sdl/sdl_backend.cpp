@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "platform/sdl/font_choice.h"
+
 namespace sdlplat {
 
 namespace {
@@ -26,7 +28,9 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Init() {
-    font_.Open(FindJapaneseFont(), kFontPixels);
+    FontChoice choice = FcInit() ? ChooseUiFont(nullptr) : FontChoice();
+    if (!choice.coversJapanese) std::fputs(kMissingJapaneseFont, stderr);
+    font_.Open(choice.file, kFontPixels);
     speaker_.Open();
     return true;
 }

@@ -1,41 +1,6 @@
 #include "platform/sdl/text.h"
 
-#include <fontconfig/fontconfig.h>
-
 namespace sdlplat {
-
-namespace {
-
-std::string MatchFile(const char *pattern, bool wantFamily, const char *family) {
-    FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern));
-    if (!pat) return std::string();
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
-    std::string file;
-    if (match) {
-        FcChar8 *path = nullptr;
-        FcChar8 *got = nullptr;
-        bool familyOk = !wantFamily ||
-                        (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
-                         FcStrCmpIgnoreCase(got, reinterpret_cast<const FcChar8 *>(family)) == 0);
-        if (familyOk && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<const char *>(path);
-        FcPatternDestroy(match);
-    }
-    return file;
-}
-
-}  // namespace
-
-std::string FindJapaneseFont() {
-    if (!FcInit()) return std::string();
-    std::string file = MatchFile("IPAPGothic:lang=ja", true, "IPAPGothic");
-    if (file.empty()) file = MatchFile("sans-serif:lang=ja", false, nullptr);
-    return file;
-}
 
 TextRenderer::~TextRenderer() {
     for (auto &entry : cache_) SDL_FreeSurface(entry.second);

@@ -1,5 +1,5 @@
-// Text for the menu bar and the modal windows: a Japanese-capable font found
-// through fontconfig, rendered with SDL_ttf, with rendered strings cached.
+// Text for the menu bar and the modal windows, rendered with SDL_ttf, with
+// rendered strings and widths cached.
 #ifndef TUMBRAVU_PLATFORM_SDL_TEXT_H
 #define TUMBRAVU_PLATFORM_SDL_TEXT_H
 
@@ -11,11 +11,6 @@
 #include <utility>
 
 namespace sdlplat {
-
-// The file of the font that stands in for the Windows UI fonts: the
-// proportional IPA gothic, else whatever fontconfig offers for Japanese.
-// Empty when fontconfig finds nothing.
-std::string FindJapaneseFont();
 
 class TextRenderer {
   public:

@@ -2,6 +2,7 @@
 // as X input events, the window's pixels read back, the score file checked
 // after the program has ended its own way.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -304,4 +305,37 @@ TEST(NativePlayNoDisplay, SaysSoInOneLineAndEnds) {
     EXPECT_NE(out.find("display"), std::string::npos) << out;
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;  // one line
+}
+
+// What the program says on standard error in its first seconds with the
+// fonts of `fontsDir` alone, or with the installed ones when it is empty.
+std::string FirstWordsWithFonts(Session &x, const std::string &fontsDir, int *status) {
+    std::vector<std::string> env = {"DISPLAY=" + x.display(), "XDG_DATA_HOME=" + x.dataHome(),
+                                    "SDL_AUDIODRIVER=dummy",
+                                    "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+    if (!fontsDir.empty()) {
+        std::string conf = x.dir() + "/fonts.conf";
+        FILE *f = std::fopen(conf.c_str(), "w");
+        if (!f) return "cannot write " + conf;
+        std::fprintf(f,
+                     "<?xml version=\"1.0\"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir>"
+                     "</fontconfig>\n",
+                     fontsDir.c_str(), (x.dir() + "/fc-cache").c_str());
+        std::fclose(f);
+        env.push_back("FONTCONFIG_FILE=" + conf);
+    }
+    // The program keeps running: what it said is read until the time is up.
+    return xtest::Run({"sh", "-c", std::string("exec '") + kProgram + "' 2>&1"}, 3000, status, env);
+}
+
+TEST(NativePlayFonts, SaysWhichPackageToInstallWhenNoFontHasJapanese) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    int status = 0;
+    std::string latinOnly = FirstWordsWithFonts(x, "/usr/share/fonts/truetype/dejavu", &status);
+    EXPECT_EQ(status, -1) << "it goes on with the font it found until it is ended";
+    EXPECT_NE(latinOnly.find("fonts-ipafont-gothic"), std::string::npos) << latinOnly;
+    EXPECT_EQ(latinOnly.find('\n'), latinOnly.size() - 1) << "one line: " << latinOnly;
+    std::string installed = FirstWordsWithFonts(x, "", &status);
+    EXPECT_EQ(installed.find("fonts-ipafont-gothic"), std::string::npos) << installed;
 }
