@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/formats.h"
+#include "tests/platform_formats/utf8_of.h"
 
 namespace {
 
@@ -14,24 +15,6 @@ void Line(FILE *f, const std::string &in, const std::string &out) {
     std::fputc('\t', f);
     for (unsigned char c : out) std::fprintf(f, "%02X", c);
     std::fputc('\n', f);
-}
-
-std::string Utf8(uint32_t c) {
-    std::string s;
-    if (c < 0x80) return std::string(1, static_cast<char>(c));
-    if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | (c >> 12));
-        } else {
-            s += static_cast<char>(0xF0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        }
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    s += static_cast<char>(0x80 | (c & 0x3F));
-    return s;
 }
 
 }  // namespace
@@ -55,7 +38,7 @@ int main(int argc, char **argv) {
         }
     }
     for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
-        const std::string text = Utf8(c);
+        const std::string text = cp932test::Utf8Of(c);
         Line(f, text, plat::Utf8ToCp932(text));
     }
     return std::fclose(f) == 0 ? 0 : 1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/formats.h"
+#include "tests/platform_formats/utf8_of.h"
 
 namespace {
 
@@ -153,31 +154,11 @@ TEST(Cp932Table, DecodesEveryByteAndBytePairAsIconv) {
     }
 }
 
-std::string Utf8(uint32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 TEST(Cp932Table, EncodesEveryCharacterAsIconv) {
     Differences diff("encoded characters");
     // Surrogates too: written as UTF-8 they are invalid sequences.
     for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
-        const std::string text = "a" + Utf8(c) + "z";
+        const std::string text = "a" + cp932test::Utf8Of(c) + "z";
         diff.Check(text, plat::Utf8ToCp932(text), IconvUtf8ToCp932(text));
     }
 }
