@@ -1,9 +1,8 @@
 // The native program as built and as packaged: its options, and the .deb
 // unpacked into a temporary root, started the way its menu entry starts it.
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +24,7 @@ struct Answer {
 
 // Runs `program args...` and keeps its standard output and error apart.
 Answer Ask(const std::string &program, const std::vector<std::string> &args) {
-    const std::string errPath = testing::TempDir() + "/options-stderr";
+    const std::string errPath = testing::TempDir() + "/options-stderr-" + std::to_string(getpid());
     std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errPath + "\"",
                                      program};
     argv.insert(argv.end(), args.begin(), args.end());
