@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <emscripten.h>
+#include <vector>
 
 namespace webplat {
 
@@ -98,7 +99,16 @@ void PageUnclip() {
     js_unclip();
 }
 void PagePixels(const uint32_t *pixels, int w, int h, int x, int y) {
-    if (pixels && w > 0 && h > 0) js_pixels(pixels, w, h, x, y);
+    if (!pixels || w <= 0 || h <= 0) return;
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A (0xAABBGGRR read little-endian).
+    static std::vector<uint32_t> rgba;
+    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    rgba.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = pixels[i];
+        rgba[i] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    }
+    js_pixels(rgba.data(), w, h, x, y);
 }
 void PageShow() {
     js_show();

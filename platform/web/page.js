@@ -425,18 +425,10 @@ Module['tumbravu'] = (function () {
     unclip: function () {
       fctx.restore();
     },
+    // RGBA bytes in the program's memory; putImageData copies them.
     pixels: function (ptr, w, h, x, y) {
-      var image = fctx.createImageData(w, h);
-      var d = image.data;
-      var src = HEAPU32.subarray(ptr >> 2, (ptr >> 2) + w * h);
-      for (var i = 0, j = 0; i < src.length; i++, j += 4) {
-        var p = src[i];
-        d[j] = (p >>> 16) & 255;
-        d[j + 1] = (p >>> 8) & 255;
-        d[j + 2] = p & 255;
-        d[j + 3] = 255;
-      }
-      fctx.putImageData(image, x, y);
+      fctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h),
+          x, y);
     },
     show: show,
     // When the game's first picture was shown, in ms from the navigation.

@@ -211,6 +211,7 @@ void WebBackend::WindowCreated(const plat::WindowInfo &info) {
 
 void WebBackend::WindowDestroyed() {
     created_ = false;
+    chromeDrawn_ = false;
     shown_ = false;
     tracker_.Cancel();
 }
@@ -222,11 +223,20 @@ void WebBackend::Present(const plat::Surface &client) {
         clientH_ = client.height;
         client_.assign(client.pixels, client.pixels + static_cast<size_t>(client.width) *
                                                           static_cast<size_t>(client.height));
-        if (resized) RelayoutMenu();
+        if (resized) {
+            RelayoutMenu();
+            chromeDrawn_ = false;
+        }
     }
     // The window appears with its first picture, as the native one does.
     shown_ = true;
-    Render();
+    if (chromeDrawn_) {
+        // Only the client area changed: the frame, caption and bar stay.
+        PagePixels(client_.data(), clientW_, clientH_, kBorder, ClientTop());
+        PageShow();
+    } else {
+        Render();
+    }
     PagePresented();
 }
 
@@ -253,6 +263,8 @@ void WebBackend::Render() {
     if (tracker_.mode() == MenuTracker::PopupOpen) DrawPopup(tracker_.barIndex());
     if (modal_) DrawModal();
     PageShow();
+    // Nothing drawn over the client area: the next picture can go in alone.
+    chromeDrawn_ = !modal_ && tracker_.mode() != MenuTracker::PopupOpen;
 }
 
 void WebBackend::DrawWindowFrame(const Rect &outer, const std::string &caption, bool active) {

@@ -88,7 +88,8 @@ class WebBackend : public plat::Backend {
 
     plat::WindowInfo info_;
     bool created_ = false;
-    bool shown_ = false;  // presented once: the window is on the page
+    bool shown_ = false;        // presented once: the window is on the page
+    bool chromeDrawn_ = false;  // the page holds the window's frame and bar as they are
     std::vector<uint32_t> client_;
     int clientW_ = 0, clientH_ = 0;
     std::vector<uint32_t> icon_;  // the caption's 16 x 16 icon on the caption colour

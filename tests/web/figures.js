@@ -136,6 +136,8 @@ async function main() {
     await open(page);
     await page.mouse.click(40, 25);  // the caption: the sound comes in, the game waits
   }, idle);
+  // Before any gesture the page has no audio context: the picture's share.
+  const silent = await cpuOver(browser, seconds, open, idle);
   const play = await cpuOver(browser, seconds, open, async (page, ms) => {
     const keys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowRight', 'ArrowLeft'];
     const until = Date.now() + ms;
@@ -150,6 +152,7 @@ async function main() {
   const f = (x) => `${x.toFixed(2)}% of a core`;
   console.log(`CPU over ${seconds} s: about:blank ${f(blank)}; paused ${f(paused)} ` +
       `(+${(paused - blank).toFixed(2)}); attract ${f(attract)} (+${(attract - blank).toFixed(2)}); ` +
+      `attract before any gesture (silent) ${f(silent)} (+${(silent - blank).toFixed(2)}); ` +
       `play ${f(play)} (+${(play - blank).toFixed(2)})`);
 }
 

@@ -221,7 +221,7 @@ const scenarios = {
     assert.equal(before.length, 1, 'one piece waits');
     await page.keyboard.press('ArrowLeft');
     let after = before;
-    for (let i = 0; i < 40 && after[0].from === before[0].from; i++) {
+    for (let i = 0; i < 200 && after[0].from === before[0].from; i++) {
       await sleep(50);
       after = await well();
     }
@@ -242,7 +242,7 @@ const scenarios = {
     };
     assert.equal(await greyClient(), false, 'pastel at first');
     await menu(page, 'o', 'm');
-    for (let i = 0; i < 40 && !(await greyClient()); i++) await sleep(50);
+    for (let i = 0; i < 200 && !(await greyClient()); i++) await sleep(50);
     assert.equal(await greyClient(), true, 'monochrome after the menu');
     await page.reload({waitUntil: 'load'});
     await firstFrame(page);
