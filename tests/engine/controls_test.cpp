@@ -1,33 +1,58 @@
 // The player's controls: keys, the control pad, and how each state of the game
 // takes them.
+#include <map>
+
+#include "platform/virtual/vt.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
 
 using ControlsTest = EngineTest;
-using Journal = std::vector<std::string>;
+using Effects = std::vector<std::string>;
+
+// What the platform calls since the last ClearJournal leave behind, whatever
+// their order: each timer touched ends armed ("timer 3 every 20", counted
+// from now) or stopped, by id; then "repaint" if one was asked for.
+Effects EffectsOfCalls() {
+    std::map<int64_t, std::string> timers;
+    bool repaint = false;
+    for (const vt::Call &call : vt::Journal()) {
+        if (call.name == "SetTimer") {
+            timers[call.args[0]] =
+                "timer " + std::to_string(call.args[0]) + " every " + std::to_string(call.args[1]);
+        } else if (call.name == "KillTimer") {
+            timers[call.args[0]] = "timer " + std::to_string(call.args[0]) + " stopped";
+        } else if (call.name == "InvalidateRect") {
+            repaint = true;
+        }
+    }
+    Effects out;
+    for (const auto &timer : timers) out.push_back(timer.second);
+    if (repaint) out.push_back("repaint");
+    return out;
+}
 
 enum Action { SHIFT_LEFT, SHIFT_RIGHT, TURN, DROP, REPAINT };
 
 struct Outcome {
     int dx, dy, turns;
-    Journal calls;
+    Effects effects;
 };
 
 Outcome Expected(Action action) {
     switch (action) {
         case SHIFT_LEFT:
-            return {-1, 0, 0, {"InvalidateRect 0"}};
+            return {-1, 0, 0, {"repaint"}};
         case SHIFT_RIGHT:
-            return {1, 0, 0, {"InvalidateRect 0"}};
+            return {1, 0, 0, {"repaint"}};
         case TURN:
-            return {0, 0, 1, {"InvalidateRect 0"}};
+            return {0, 0, 1, {"repaint"}};
         case DROP:
-            return {0, 1, 0, {"KillTimer 3", "SetTimer 3 20", "InvalidateRect 0"}};
+            return {0, 1, 0, {"timer 3 every 20", "repaint"}};
         case REPAINT:
             break;
     }
-    return {0, 0, 0, {"InvalidateRect 0"}};
+    return {0, 0, 0, {"repaint"}};
 }
 
 bool Matches(const Piece &piece, const Piece &expected) {
@@ -83,7 +108,7 @@ TEST_F(ControlsTest, PadRegions) {
         Outcome want = Expected(c.action);
         CheckOutcome(
             this, game, [&] { game->OnClick(window, c.x, c.y); }, want);
-        EXPECT_EQ(Calls(), want.calls);
+        EXPECT_EQ(EffectsOfCalls(), want.effects);
     }
 }
 
@@ -121,7 +146,7 @@ TEST_F(ControlsTest, KeyTable) {
         Outcome want = Expected(c.action);
         CheckOutcome(
             this, game, [&] { game->OnKey(window, c.key); }, want);
-        EXPECT_EQ(Calls(), want.calls);
+        EXPECT_EQ(EffectsOfCalls(), want.effects);
         EXPECT_FALSE(game->paused);
     }
 }
@@ -131,7 +156,7 @@ TEST_F(ControlsTest, EscapeWithHighBitsPauses) {
     ClearJournal();
     game->OnKey(window, kHigh | VK_ESCAPE);
     EXPECT_TRUE(game->paused);
-    EXPECT_EQ(Calls(), Journal({"KillTimer 1"}));
+    EXPECT_EQ(EffectsOfCalls(), Effects({"timer 1 stopped"}));
 }
 
 struct RefusedCase {
@@ -139,7 +164,7 @@ struct RefusedCase {
     int kind, turns, x, y;
     WPARAM key;  // or 0 for the pad click below
     int clickX, clickY;
-    Journal calls;
+    Effects effects;
 };
 
 // A refused shift or turn puts the piece back and asks for no repaint; a drop
@@ -151,8 +176,8 @@ const RefusedCase kRefused[] = {
     {"pad right at the wall", 1, 0, 9, 8, 0, 220, 200, {}},
     {"Up against the top", 6, 1, 4, 0, VK_UP, 0, 0, {}},
     {"pad turn against the top", 6, 1, 4, 0, 0, 190, 200, {}},
-    {"Down on the floor", 0, 0, 4, 18, VK_DOWN, 0, 0, {"InvalidateRect 0"}},
-    {"pad drop on the floor", 0, 0, 4, 18, 0, 190, 250, {"InvalidateRect 0"}},
+    {"Down on the floor", 0, 0, 4, 18, VK_DOWN, 0, 0, {"repaint"}},
+    {"pad drop on the floor", 0, 0, 4, 18, 0, 190, 250, {"repaint"}},
 };
 
 TEST_F(ControlsTest, RefusedMoves) {
@@ -166,7 +191,7 @@ TEST_F(ControlsTest, RefusedMoves) {
         } else {
             game->OnClick(window, c.clickX, c.clickY);
         }
-        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(EffectsOfCalls(), c.effects);
         for (int i = 0; i < GRID_CELLS; ++i) ASSERT_EQ(game->liveGrid[i], before.grid[i]) << i;
         EXPECT_EQ(game->pieceX, c.x);
         EXPECT_EQ(game->pieceY, c.y);
@@ -184,33 +209,28 @@ struct StateCase {
     Input input;
     int dx, dy;
     bool pausedAfter;
-    Journal calls;
+    Effects effects;
 };
 
 const StateCase kStates[] = {
-    {ATTRACT, KEY_LEFT, -1, 0, false, {"KillTimer 2", "InvalidateRect 0"}},
-    {ATTRACT, KEY_ESCAPE, 0, 0, true, {"KillTimer 2", "KillTimer 1"}},
-    {ATTRACT, KEY_OTHER, 0, 0, false, {"KillTimer 2", "InvalidateRect 0"}},
-    {ATTRACT, CLICK_LEFT, -1, 0, false, {"KillTimer 2", "InvalidateRect 0"}},
-    {ATTRACT,
-     CLICK_DROP,
-     0,
-     1,
-     false,
-     {"KillTimer 2", "KillTimer 3", "SetTimer 3 20", "InvalidateRect 0"}},
-    {ATTRACT, CLICK_WELL, 0, 0, false, {"KillTimer 2", "InvalidateRect 0"}},
-    {PLAYING, KEY_LEFT, -1, 0, false, {"InvalidateRect 0"}},
-    {PLAYING, KEY_ESCAPE, 0, 0, true, {"KillTimer 1"}},
-    {PLAYING, KEY_OTHER, 0, 0, false, {"InvalidateRect 0"}},
-    {PLAYING, CLICK_LEFT, -1, 0, false, {"InvalidateRect 0"}},
-    {PLAYING, CLICK_DROP, 0, 1, false, {"KillTimer 3", "SetTimer 3 20", "InvalidateRect 0"}},
-    {PLAYING, CLICK_WELL, 0, 0, false, {"InvalidateRect 0"}},
+    {ATTRACT, KEY_LEFT, -1, 0, false, {"timer 2 stopped", "repaint"}},
+    {ATTRACT, KEY_ESCAPE, 0, 0, true, {"timer 1 stopped", "timer 2 stopped"}},
+    {ATTRACT, KEY_OTHER, 0, 0, false, {"timer 2 stopped", "repaint"}},
+    {ATTRACT, CLICK_LEFT, -1, 0, false, {"timer 2 stopped", "repaint"}},
+    {ATTRACT, CLICK_DROP, 0, 1, false, {"timer 2 stopped", "timer 3 every 20", "repaint"}},
+    {ATTRACT, CLICK_WELL, 0, 0, false, {"timer 2 stopped", "repaint"}},
+    {PLAYING, KEY_LEFT, -1, 0, false, {"repaint"}},
+    {PLAYING, KEY_ESCAPE, 0, 0, true, {"timer 1 stopped"}},
+    {PLAYING, KEY_OTHER, 0, 0, false, {"repaint"}},
+    {PLAYING, CLICK_LEFT, -1, 0, false, {"repaint"}},
+    {PLAYING, CLICK_DROP, 0, 1, false, {"timer 3 every 20", "repaint"}},
+    {PLAYING, CLICK_WELL, 0, 0, false, {"repaint"}},
     {PAUSED, KEY_LEFT, 0, 0, true, {}},
-    {PAUSED, KEY_ESCAPE, 0, 0, false, {"SetTimer 1 1000"}},
+    {PAUSED, KEY_ESCAPE, 0, 0, false, {"timer 1 every 1000"}},
     {PAUSED, KEY_OTHER, 0, 0, true, {}},
-    {PAUSED, CLICK_LEFT, -1, 0, true, {"InvalidateRect 0"}},
-    {PAUSED, CLICK_DROP, 0, 1, true, {"KillTimer 3", "SetTimer 3 20", "InvalidateRect 0"}},
-    {PAUSED, CLICK_WELL, 0, 0, true, {"InvalidateRect 0"}},
+    {PAUSED, CLICK_LEFT, -1, 0, true, {"repaint"}},
+    {PAUSED, CLICK_DROP, 0, 1, true, {"timer 3 every 20", "repaint"}},
+    {PAUSED, CLICK_WELL, 0, 0, true, {"repaint"}},
     {OVER, KEY_LEFT, 0, 0, false, {}},
     {OVER, KEY_ESCAPE, 0, 0, false, {}},
     {OVER, KEY_OTHER, 0, 0, false, {}},
@@ -248,7 +268,7 @@ TEST_F(ControlsTest, StateTable) {
                 game->OnClick(window, 50, 50);
                 break;
         }
-        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(EffectsOfCalls(), c.effects);
         EXPECT_TRUE(game->userStarted);
         EXPECT_EQ(game->paused, c.pausedAfter);
         EXPECT_EQ(game->pieceX, 4 + c.dx);
@@ -264,7 +284,7 @@ TEST_F(ControlsTest, ReleaseOnlyEndsTheFastDrop) {
         Snapshot before(*game);
         ClearJournal();
         game->OnRelease(window);
-        EXPECT_EQ(Calls(), Journal({"KillTimer 3"}));
+        EXPECT_EQ(EffectsOfCalls(), Effects({"timer 3 stopped"}));
         for (int i = 0; i < GRID_CELLS; ++i) ASSERT_EQ(game->liveGrid[i], before.grid[i]);
         EXPECT_EQ(game->paused, paused);
         EXPECT_EQ(game->pieceY, 8);

@@ -90,23 +90,38 @@ TEST_F(Win32Behaviour, KillTimerTakesBackAWaitingTimerMessage) {
     for (UINT_PTR id : TimersSeen()) EXPECT_EQ(id, (UINT_PTR)2);
 }
 
+// fErase tells the paint that the background still needs erasing: an erase
+// was asked for and WM_ERASEBKGND answered 0.
 TEST_F(Win32Behaviour, RequestsBeforeAPaintAreServedByOnePaintWithTheirEraseFlagsOred) {
     window = CreateTestWindow();
     UpdateWindow(window);
+    const LRESULT kClassBrush = -1;  // DefWindowProcA fills with the class brush
     struct Case {
         std::vector<BOOL> requests;
+        LRESULT eraseAnswer;
         bool erased;
+        BOOL fErase;
     } cases[] = {
-        {{FALSE, TRUE, FALSE}, true},
-        {{FALSE, FALSE}, false},
-        {{TRUE}, true},
+        {{FALSE, TRUE, FALSE}, kClassBrush, true, FALSE},
+        {{FALSE, FALSE}, kClassBrush, false, FALSE},
+        {{TRUE}, kClassBrush, true, FALSE},
+        {{TRUE}, 0, true, TRUE},
+        {{TRUE}, 1, true, FALSE},
+        {{FALSE}, 0, false, FALSE},
     };
     for (const Case &c : cases) {
         Record() = Recorder();
+        LRESULT answer = c.eraseAnswer;
+        Record().handler = [answer](HWND, UINT msg, WPARAM, LPARAM, LRESULT *result) {
+            if (msg != WM_ERASEBKGND || answer == kClassBrush) return false;
+            *result = answer;
+            return true;
+        };
         for (BOOL erase : c.requests) InvalidateRect(window, NULL, erase);
         ASSERT_TRUE(RunFor(window, 50));
         EXPECT_EQ(Record().Count(WM_PAINT), 1);
         EXPECT_EQ(Record().erasesInPaint, c.erased ? 1 : 0);
+        EXPECT_EQ(Record().paintErase, std::vector<BOOL>{c.fErase});
     }
 }
 

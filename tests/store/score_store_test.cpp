@@ -16,6 +16,7 @@
 #include "engine/game.h"
 #include "platform/virtual/vt.h"
 #include "store/score_file.h"
+#include "store/score_io.h"
 
 namespace {
 
@@ -401,6 +402,32 @@ TEST_F(ScoreStoreTest, NameKeepsAtMostNineBytesOfWholeCharacters) {
         ASSERT_EQ(BoxTexts().size(), 1u);
         EXPECT_EQ(BoxTexts()[0],
                   " 1 :  500 : " + c.kept + "\n 2 :    0 : nobody\n 3 :    0 : nobody");
+    }
+}
+
+// The fitting itself, on text no edit control would hand over: a lead byte
+// whose partner is missing is never kept, at the end of the text or of the
+// bytes there are.
+TEST(NameLength, KeepsWholeCharactersOnly) {
+    struct Case {
+        const char *label;
+        std::string text;  // code page 932 bytes, the NUL included where there is one
+        int size;
+        int length;
+    } cases[] = {
+        {"a lone lead byte after letters", std::string("ABC\x82\0", 5), 64, 3},
+        {"a lone lead byte alone", std::string("\x82\0", 2), 64, 0},
+        {"a lone lead byte after a whole one", std::string("AB\x82\xA0\x82\0", 7), 64, 4},
+        {"a lone lead byte at the ninth byte", std::string("ABCDEFGH\x82\0", 10), 64, 8},
+        {"a lead byte at the end of the bytes", "abcdefghi\x82", 10, 9},
+        {"a lead byte as the last of the bytes", "ABC\x82", 4, 3},
+        {"a whole pair at the end of the bytes", "12345678\x82\xA0", 10, 8},
+        {"a trail byte in the lead range", std::string("\x88\x9F\x88\0", 4), 64, 2},
+        {"a whole pair", std::string("\x82\xA0\0", 3), 64, 2},
+        {"letters only", std::string("ABCDEFGHIJKL\0", 13), 64, 9},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(NameLength(c.text.data(), c.size), c.length) << c.label;
     }
 }
 
