@@ -99,6 +99,15 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
         Queue(e);
         return;
     }
+    const unsigned kF11 = 0x7A, kReturn = 0x0D;
+    if (down && !repeat && tracker_.mode() == MenuTracker::Idle &&
+        (vk == kF11 || (alt && vk == kReturn))) {
+        // Full screen on and off, keys the game has no use for. The bar
+        // still sees the key, so that Alt let go does not open it.
+        tracker_.KeyDown(vk, alt);
+        ToggleFullScreen();
+        return;
+    }
     MenuResult r = down ? tracker_.KeyDown(vk, alt) : tracker_.KeyUp(vk, alt);
     if (r.changed) RenderMain();
     if (r.close) {
@@ -125,7 +134,10 @@ void SdlBackend::HandleMainMouse(const SDL_Event &event) {
     int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
     int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
     int lx = 0, ly = 0;
-    bool inside = WindowToLogical(window_, scale_, x, y, &lx, &ly);
+    bool inside = WindowToLogical(window_, scale_, canvas_.origin, x, y, &lx, &ly);
+    // Full screen or maximized, the surround around the picture is no one's.
+    if (canvas_.frame) inside = inside && lx < canvas_.frame->w && ly < canvas_.frame->h;
+    inside = inside && lx >= 0 && ly >= 0;
     int barH = BarHeight();
     if (event.type == SDL_MOUSEMOTION) {
         if (tracker_.MouseMove(lx, ly).changed) RenderMain();

@@ -130,7 +130,7 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
     int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
     int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
     int lx = 0, ly = 0;
-    WindowToLogical(m.window, m.scale, x, y, &lx, &ly);
+    WindowToLogical(m.window, m.scale, SDL_Point{0, 0}, x, y, &lx, &ly);
     int hit = ModalHit(lx, ly);
     if (m.dragEdit >= 0 && event.type != SDL_MOUSEBUTTONDOWN) {
         // The edit control that took the press takes the drag, also outside it.

@@ -40,6 +40,9 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
                                SDL_WINDOWPOS_UNDEFINED, contentW * dpiScale_, contentH * dpiScale_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return;
+    // Never smaller than the game, so that the menu bar's titles keep their
+    // one line.
+    SDL_SetWindowMinimumSize(window_, contentW * dpiScale_, contentH * dpiScale_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
 
     SetLegacyTitle(window_, info.titleUtf8);
@@ -69,14 +72,39 @@ void SdlBackend::WindowDestroyed() {
 
 void SdlBackend::ResizeForContent() {
     if (!window_) return;
-    int w = std::max(1, clientW_) * dpiScale_;
-    int h = std::max(1, BarHeight() + clientH_) * dpiScale_;
-    SDL_SetWindowSize(window_, w, h);
+    int w = ContentWidth() * dpiScale_;
+    int h = ContentHeight() * dpiScale_;
+    SDL_SetWindowMinimumSize(window_, w, h);
+    if (!centred_) SDL_SetWindowSize(window_, w, h);
+}
+
+int SdlBackend::ContentWidth() const {
+    return std::max(1, clientW_);
+}
+
+int SdlBackend::ContentHeight() const {
+    return std::max(1, BarHeight() + clientH_);
 }
 
 void SdlBackend::UpdateScale() {
     if (!window_ || !renderer_) return;
-    scale_ = DeviceScale(window_, renderer_, dpiScale_);
+    // Maximized or full screen, the picture takes the largest whole scale
+    // that fits, centred; otherwise the density's, anchored top left.
+    centred_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN |
+                                               SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    scale_ = centred_ ? FittingScale(renderer_, ContentWidth(), ContentHeight())
+                      : DeviceScale(window_, renderer_, dpiScale_);
+}
+
+void SdlBackend::ToggleFullScreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::FitCanvas() {
+    return centred_ ? canvas_.FitOutput(renderer_, scale_, ContentWidth(), ContentHeight())
+                    : canvas_.FitOutput(renderer_, scale_);
 }
 
 namespace {
@@ -142,8 +170,10 @@ bool KeepsPicture(SDL_Renderer *renderer) {
 bool SdlBackend::ShowChange(const plat::Surface &client) {
     // The bar, a lit menu and a popup over the client area are drawn into
     // the frame: while they show, the whole window is composed there.
-    if (!client.pixels || !renderer_ || !canvas_.Fits(renderer_, scale_) || barDirty_ ||
-        barWasLit_ || tracker_.mode() != MenuTracker::Idle ||
+    bool fits = centred_ ? canvas_.Fits(renderer_, scale_, ContentWidth(), ContentHeight())
+                         : canvas_.Fits(renderer_, scale_);
+    if (!client.pixels || !renderer_ || !fits || barDirty_ || barWasLit_ ||
+        tracker_.mode() != MenuTracker::Idle ||
         shownClient_.size() != static_cast<size_t>(client.width) * client.height)
         return false;
     // Of what the paint drew, only what differs from the shown picture.
@@ -172,7 +202,7 @@ bool SdlBackend::ShowChange(const plat::Surface &client) {
 
 void SdlBackend::RenderMain() {
     if (!window_ || !renderer_ || !shown_) return;
-    if (canvas_.FitOutput(renderer_, scale_)) {
+    if (FitCanvas()) {
         barDirty_ = true;
         RelayoutMenu();  // popups stay inside the new width
     }
@@ -228,6 +258,8 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent &event) {
             // fall through
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
             if (isMain) {
                 UpdateScale();
                 RenderMain();

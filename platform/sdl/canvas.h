@@ -10,12 +10,14 @@ namespace sdlplat {
 struct Canvas {
     SDL_Surface *frame = nullptr;
     SDL_Texture *texture = nullptr;
+    SDL_Point origin = {0, 0};  // where the frame's top left shows, in output pixels
 
-    // Sizes both to cover the renderer's output at `scale`; true when they
+    // Sizes both to cover the renderer's output at `scale`, or with a content
+    // size, to that size shown centred on a neutral surround; true when they
     // were made anew (their pixels are then undefined).
-    bool FitOutput(SDL_Renderer *renderer, int scale);
-    // Whether both exist and cover the output at `scale` as they are.
-    bool Fits(SDL_Renderer *renderer, int scale) const;
+    bool FitOutput(SDL_Renderer *renderer, int scale, int contentW = 0, int contentH = 0);
+    // Whether both exist and are placed so as they are.
+    bool Fits(SDL_Renderer *renderer, int scale, int contentW = 0, int contentH = 0) const;
     bool ok() const { return frame && texture; }
     // Uploads the frame, copies it stretched by `scale` and presents.
     void Show(SDL_Renderer *renderer, int scale);

@@ -104,6 +104,10 @@ class SdlBackend : public plat::Backend {
     int BarHeight() const;
     void ResizeForContent();
     void UpdateScale();
+    int ContentWidth() const;  // the bar and the client area, at 1x
+    int ContentHeight() const;
+    bool FitCanvas();
+    void ToggleFullScreen();
     // Composes the whole window in the frame and shows it.
     void RenderMain();
     // Puts only the client area's changed part into the texture and shows
@@ -135,9 +139,10 @@ class SdlBackend : public plat::Backend {
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
-    Canvas canvas_;     // the whole window at 1x; its texture is what is shown
-    int dpiScale_ = 1;  // whole-number stretch for the screen's density
-    int scale_ = 1;     // device pixels per 1x pixel
+    Canvas canvas_;         // the whole window at 1x; its texture is what is shown
+    int dpiScale_ = 1;      // whole-number stretch for the screen's density
+    int scale_ = 1;         // device pixels per 1x pixel
+    bool centred_ = false;  // maximized or full screen: shown centred
     bool shown_ = false;
     bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active

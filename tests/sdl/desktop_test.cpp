@@ -1,8 +1,11 @@
 // The native program under a window manager (openbox): what it tells the
 // window manager about its windows, and how it looks maximized.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/sdl/xsession.h"
@@ -23,6 +26,35 @@ std::string HexId(const std::string &decimal) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%lx", std::stoul(decimal));
     return buf;
+}
+
+const int kBar = 19;  // the menu bar's rows above the client area, at 1x
+const uint32_t kMenuGrey = 0xC0C0C0, kSurround = 0x404040;
+
+// The main window once it has the width `width`, or the last shot after `ms`.
+Image ShotOnceWide(Session &x, int width, int ms = 5000) {
+    Image shot;
+    for (int waited = 0; waited <= ms; waited += 50) {
+        shot = x.Screenshot(x.mainWindow());
+        if (shot.ok() && shot.width == width) break;
+        usleep(50 * 1000);
+    }
+    return shot;
+}
+
+// Whether `big` shows `small` stretched by `scale` with its top left at
+// (ox, oy), over the parts that do not move in attract mode: the menu bar
+// and the panel right of the well.
+bool ShowsStretched(const Image &big, const Image &small, int scale, int ox, int oy) {
+    for (int y = 0; y < small.height; y += 3)
+        for (int x = 0; x < small.width; x += 3) {
+            if (y >= kBar && x < 160) continue;  // the well
+            for (int d = 0; d < scale * scale; ++d)
+                if (big.At(ox + x * scale + d % scale, oy + y * scale + d / scale) !=
+                    small.At(x, y))
+                    return false;
+        }
+    return true;
 }
 
 class Desktop : public ::testing::Test {
@@ -108,4 +140,48 @@ TEST_F(Desktop, TheNameDialogIsADialogAndItsEditSelectsCopiesAndPastes) {
     ASSERT_EQ(f.size(), 52u);
     std::string name(f.begin() + 6, f.begin() + 16);
     EXPECT_EQ(name.substr(0, name.find('\0')), "Z cdZ cd");
+}
+
+TEST_F(Desktop, FullScreenShowsTheGameCentredAtTheLargestWholeScaleAndMapsTheMouse) {
+    Image before = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(before.ok());
+    ASSERT_EQ(before.width, 239);
+    x.Key("F11");
+    Image full = ShotOnceWide(x, 1024);
+    ASSERT_EQ(full.width, 1024);
+    ASSERT_EQ(full.height, 768);
+    // 239 x 287 fits twice into 1024 x 768: centred at (273, 97).
+    const int ox = (1024 - 2 * 239) / 2, oy = (768 - 2 * 287) / 2;
+    EXPECT_EQ(full.At(5, 5), kSurround);
+    EXPECT_EQ(full.At(ox - 1, oy + 100), kSurround);
+    EXPECT_EQ(full.At(ox + 2 * 239, oy + 100), kSurround);
+    EXPECT_TRUE(ShowsStretched(full, before, 2, ox, oy));
+    // A click on File's title where it shows opens its popup; a click on the
+    // surround reaches nothing.
+    x.Click(x.mainWindow(), ox + 2 * 20, oy + 2 * 9);
+    Image open = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(open.ok());
+    EXPECT_EQ(open.At(ox + 2 * 10, oy + 2 * (kBar + 30)), kMenuGrey);
+    x.Key("Escape");
+    x.Key("Escape");
+    // Alt+Enter leaves full screen: the window is as it was.
+    x.Key("alt+Return");
+    Image back = ShotOnceWide(x, 239);
+    ASSERT_EQ(back.width, 239);
+    EXPECT_EQ(back.height, 287);
+    EXPECT_TRUE(ShowsStretched(back, before, 1, 0, 0));
+}
+
+TEST_F(Desktop, AMaximizedWindowShowsTheGameCentredOnTheSurround) {
+    Image before = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(before.ok());
+    ASSERT_TRUE(x.Maximize(x.mainWindow()));
+    Image big = ShotOnceWide(x, 1024);
+    ASSERT_EQ(big.width, 1024);
+    // Below the title bar there is room for twice the game in height.
+    int scale = std::min(big.width / 239, big.height / 287);
+    ASSERT_EQ(scale, 2);
+    int ox = (big.width - 2 * 239) / 2, oy = (big.height - 2 * 287) / 2;
+    EXPECT_EQ(big.At(5, big.height - 5), kSurround);
+    EXPECT_TRUE(ShowsStretched(big, before, 2, ox, oy));
 }

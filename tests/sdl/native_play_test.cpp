@@ -294,6 +294,23 @@ TEST(NativePlayHighDpi, ScalesByAWholeFactorAndMapsClicksBack) {
     EXPECT_EQ(x.WaitExit(5000), 0);
 }
 
+TEST(NativePlayHighDpi, TakesTheWholeScaleNearestToTheDesktopsFactor) {
+    const struct {
+        int dpi;  // Xft.dpi: 120 is 125 %, 144 is 150 %
+        int scale;
+    } cases[] = {{120, 1}, {143, 1}, {144, 2}, {168, 2}};
+    for (const auto &c : cases) {
+        Session x;
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.SetXftDpi(c.dpi));
+        ASSERT_TRUE(x.Start(kProgram));
+        Image shot = x.Screenshot(x.mainWindow());
+        ASSERT_TRUE(shot.ok());
+        EXPECT_EQ(shot.width, c.scale * 239) << c.dpi << " dpi";
+        EXPECT_EQ(shot.height, c.scale * (268 + kBar)) << c.dpi << " dpi";
+    }
+}
+
 TEST(NativePlayNoDisplay, SaysSoInOneLineAndEnds) {
     int status = 0;
     std::string out =

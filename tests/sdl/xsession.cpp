@@ -292,6 +292,40 @@ std::string Session::PlayToTheNameDialog() {
     return ModalWindow();
 }
 
+bool Session::SetXftDpi(int dpi) {
+    Display *dpy = XOpenDisplay(display().c_str());
+    if (!dpy) return false;
+    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return true;
+}
+
+bool Session::Maximize(const std::string &window) {
+    Display *dpy = XOpenDisplay(display().c_str());
+    if (!dpy) return false;
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // add
+    ev.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    ev.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    ev.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return true;
+}
+
 bool Session::CloseRequest(const std::string &window) {
     Display *dpy = XOpenDisplay(display().c_str());
     if (!dpy) return false;

@@ -63,6 +63,11 @@ class Session {
     // Holds Down until the game is over and answers its box; the window of
     // the name dialog that follows, or empty when none opens.
     std::string PlayToTheNameDialog();
+    // Publishes the desktop's scaling as a desktop does: Xft.dpi in the
+    // root window's resources.
+    bool SetXftDpi(int dpi);
+    // Asks the window manager to maximize a window, as its button does.
+    bool Maximize(const std::string &window);
     // Sends the close request a window manager sends for a close button.
     bool CloseRequest(const std::string &window);
 
