@@ -107,7 +107,14 @@ struct WaveImage {
 bool ParseWave(const uint8_t *image, size_t maxBytes, WaveImage *out);
 
 // ---- PNG -------------------------------------------------------------------
+// Writes 0x00RRGGBB pixels, rows from the top, as a PNG file: compressed
+// through libpng where the build has it, else as WriteStoredPngFile does.
 bool WritePngFile(const std::string &path, int width, int height, const uint32_t *rgb);
+// The same pixels in stored deflate blocks, with no library at all.
+bool WriteStoredPngFile(const std::string &path, int width, int height, const uint32_t *rgb);
+// Whether a picture of this size can be written (its image data stays
+// below 2 GB).
+bool PngSizeFits(int width, int height);
 
 }  // namespace plat
 

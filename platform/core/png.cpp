@@ -1,5 +1,6 @@
-// PNG output of captured client areas: 8-bit RGB, no filtering, the image
-// data in stored (uncompressed) deflate blocks, so no compressor is needed.
+// PNG output without a compressor: 8-bit RGB, no filtering, the image data in
+// stored (uncompressed) deflate blocks. Toolchains without libpng write their
+// pictures so; the pixels read back are the same as from the compressed ones.
 #include <cstdio>
 
 #include "platform/core/formats.h"
@@ -40,10 +41,13 @@ void PutChunk(std::vector<uint8_t> *out, const char *type, const std::vector<uin
 
 }  // namespace
 
-bool WritePngFile(const std::string &path, int width, int height, const uint32_t *rgb) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) return false;
-    if (static_cast<uint64_t>(width) * 3 + 1 > 0x7FFFFFFF / static_cast<uint64_t>(height))
-        return false;
+bool PngSizeFits(int width, int height) {
+    return width > 0 && height > 0 &&
+           static_cast<uint64_t>(width) * 3 + 1 <= 0x7FFFFFFF / static_cast<uint64_t>(height);
+}
+
+bool WriteStoredPngFile(const std::string &path, int width, int height, const uint32_t *rgb) {
+    if (!PngSizeFits(width, height) || rgb == nullptr) return false;
 
     // The raw scanlines: filter type 0, then R, G, B of each pixel.
     std::vector<uint8_t> raw;

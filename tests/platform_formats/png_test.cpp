@@ -1,4 +1,5 @@
-// PNG output, read back by a small independent reader of stored blocks.
+// PNG output in stored blocks (the writer of builds without libpng), read
+// back by a small independent reader.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -32,7 +33,7 @@ TEST(Png, WritesAnImageThatReadsBack) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    ASSERT_TRUE(plat::WritePngFile(path, w, h, rgb.data()));
+    ASSERT_TRUE(plat::WriteStoredPngFile(path, w, h, rgb.data()));
 
     std::vector<uint8_t> file;
     FILE *f = std::fopen(path, "rb");
@@ -110,9 +111,11 @@ TEST(Png, WritesAnImageThatReadsBack) {
 
 TEST(Png, RefusesWhatItCannotWrite) {
     uint32_t pixel = 0;
-    EXPECT_FALSE(plat::WritePngFile("/tmp/unused.png", 0, 1, &pixel));
-    EXPECT_FALSE(plat::WritePngFile("/tmp/unused.png", 1, 1, nullptr));
-    EXPECT_FALSE(plat::WritePngFile("/nonexistent-folder/x.png", 1, 1, &pixel));
+    for (auto write : {plat::WritePngFile, plat::WriteStoredPngFile}) {
+        EXPECT_FALSE(write("/tmp/unused.png", 0, 1, &pixel));
+        EXPECT_FALSE(write("/tmp/unused.png", 1, 1, nullptr));
+        EXPECT_FALSE(write("/nonexistent-folder/x.png", 1, 1, &pixel));
+    }
 }
 
 }  // namespace

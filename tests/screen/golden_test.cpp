@@ -75,7 +75,8 @@ TEST_P(GoldenTest, ClientAreaMatchesThePicture) {
         std::string(TUMBRAVU_GOLDEN_DIR) + "/" + SchemeName(GetParam()) + ".png";
     const char *update = std::getenv("TUMBRAVU_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(WritePng(path, shot.frame.width, shot.frame.height, shot.frame.pixels.data()));
+        ASSERT_TRUE(plat::WritePngFile(path, shot.frame.width, shot.frame.height,
+                                       shot.frame.pixels.data()));
         GTEST_SKIP() << "wrote " << path;
     }
 
@@ -99,7 +100,7 @@ TEST_P(GoldenTest, ClientAreaMatchesThePicture) {
     if (differing > 0) {
         const std::string actual =
             ::testing::TempDir() + "actual-" + SchemeName(GetParam()) + ".png";
-        WritePng(actual, shot.frame.width, shot.frame.height, shot.frame.pixels.data());
+        plat::WritePngFile(actual, shot.frame.width, shot.frame.height, shot.frame.pixels.data());
         ADD_FAILURE() << differing << " pixels differ, the first at (" << firstX << "," << firstY
                       << "); this run's picture is " << actual;
     }
@@ -115,12 +116,12 @@ TEST(PngReadTest, ReadsBackWhatIsWritten) {
     const int w = 37, h = 23;
     std::vector<uint32_t> image(w * h);
     for (int i = 0; i < w * h; ++i) image[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
-    // The platform's writer and the compressed one of the golden pictures.
+    // The platform's compressed writer and the one in stored blocks.
     const std::string platformPath = ::testing::TempDir() + "roundtrip-platform.png";
-    const std::string ownPath = ::testing::TempDir() + "roundtrip-own.png";
+    const std::string storedPath = ::testing::TempDir() + "roundtrip-stored.png";
     ASSERT_TRUE(plat::WritePngFile(platformPath, w, h, image.data()));
-    ASSERT_TRUE(WritePng(ownPath, w, h, image.data()));
-    for (const std::string &path : {platformPath, ownPath}) {
+    ASSERT_TRUE(plat::WriteStoredPngFile(storedPath, w, h, image.data()));
+    for (const std::string &path : {platformPath, storedPath}) {
         SCOPED_TRACE(path);
         int width = 0, height = 0;
         std::vector<uint32_t> back;
