@@ -129,6 +129,16 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
     Queue(e);
 }
 
+void SdlBackend::TakeKeysBeforeModal() {
+    Trace("modal-opening");
+    SDL_PumpEvents();
+    SDL_Event keys[32];
+    int got;
+    while ((got = SDL_PeepEvents(keys, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {
+        for (int i = 0; i < got; ++i) Handle(keys[i]);
+    }
+}
+
 void SdlBackend::HandleMainMouse(const SDL_Event &event) {
     if (modal_) return;  // the owner of a modal window takes no input
     int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;

@@ -28,6 +28,10 @@ void SdlBackend::BuildModal(const plat::ModalView &view) {
 }
 
 void SdlBackend::ModalOpened(const plat::ModalView &view) {
+    // Keys pressed while the program was busy, before this box, were meant
+    // for the main window: a menu choice among them is made now, as at the
+    // next read of input; the rest reach the box as before.
+    if (!modal_) TakeKeysBeforeModal();
     ModalClosed();
     if (tracker_.Cancel()) RenderMain();
     modal_ = new Modal;

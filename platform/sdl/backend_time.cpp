@@ -53,6 +53,7 @@ void SdlBackend::Wait(uint32_t deadline) {
 }
 
 void SdlBackend::Sleep(uint32_t ms) {
+    Trace("sleep %u", static_cast<unsigned>(ms));
     SDL_Delay(ms);
 }
 

@@ -96,6 +96,9 @@ class SdlBackend : public plat::Backend {
     void HandleKey(const SDL_KeyboardEvent &key, bool down);
     // A key from the keyboard or a game controller.
     void KeyInput(unsigned vk, bool down, bool repeat, bool alt);
+    // Keys that came while the program was busy, handled as the main
+    // window's before a modal opens.
+    void TakeKeysBeforeModal();
     void HandleMainMouse(const SDL_Event &event);
 
     // backend_window.cpp

@@ -1,6 +1,7 @@
 // The real native program in an X server of its own: keys and clicks sent
 // as X input events, the window's pixels read back, the score file checked
 // after the program has ended its own way.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +246,36 @@ TEST_F(NativePlay, GameOverAsksTheNameAndAJapaneseNameReachesTheFile) {
     EXPECT_GT(Int32At(f, 2), 0);
     EXPECT_EQ(NameAt(f, 6), "ab\x82\xdd\x82\xc9");  // "みに" in code page 932
     EXPECT_EQ(NameAt(f, 20), "nobody");
+}
+
+TEST_F(NativePlay, AMenuChoiceByKeyboardInTheWaitAtTheEndOfAGameIsKept) {
+    // Down held until the game ends; the program is stopped inside its 500 ms
+    // wait, so that Alt+O, M surely come while it is busy, before any box.
+    x.Xdo({"keydown", "Down"});
+    bool waiting = x.WaitTrace("sleep 500", 60000);
+    if (waiting) kill(x.pid(), SIGSTOP);
+    x.Xdo({"keyup", "Down"});
+    ASSERT_TRUE(waiting);
+    std::vector<std::string> trace = x.Trace();
+    bool boxBegun = false;
+    for (const std::string &line : trace) boxBegun = boxBegun || line == "modal-opening";
+    if (!boxBegun) {
+        x.Key("alt+o");
+        x.Key("m");
+    }
+    kill(x.pid(), SIGCONT);
+    ASSERT_FALSE(boxBegun) << "the program was not stopped inside its wait";
+
+    ASSERT_TRUE(x.WaitTrace("modal Game Over", 5000));
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
+    x.Key("Return");
+    EXPECT_EQ(QuitByMenu(), 0);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_EQ(Int32At(f, 44), 32775) << "monochrome, chosen in the wait";
 }
 
 TEST_F(NativePlay, AKeyPressIsPresentedByThePaintItRequests) {
