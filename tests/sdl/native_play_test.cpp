@@ -57,6 +57,13 @@ class NativePlay : public ::testing::Test {
         x.Key("q");
         return x.WaitExit(5000);
     }
+    // OK in the open name dialog, OK on the High Score box, then Quit.
+    int AcceptTheNameAndQuit() {
+        x.Key("Return");
+        if (!x.WaitTrace("modal High Score", 5000)) return -1;
+        x.Key("Return");
+        return QuitByMenu();
+    }
     Session x;
 };
 
@@ -236,10 +243,7 @@ TEST_F(NativePlay, GameOverAsksTheNameAndAJapaneseNameReachesTheFile) {
         for (int xx = 0; xx < shot.width; ++xx)
             if (shot.At(xx, y) == 0xFFFFFF) white = true;
     EXPECT_TRUE(white);
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
-    x.Key("Return");
-    EXPECT_EQ(QuitByMenu(), 0);
+    EXPECT_EQ(AcceptTheNameAndQuit(), 0);
 
     std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
     ASSERT_EQ(f.size(), 52u);
@@ -269,10 +273,7 @@ TEST_F(NativePlay, AMenuChoiceByKeyboardInTheWaitAtTheEndOfAGameIsKept) {
     ASSERT_TRUE(x.WaitTrace("modal Game Over", 5000));
     x.Key("Return");
     ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
-    x.Key("Return");
-    EXPECT_EQ(QuitByMenu(), 0);
+    EXPECT_EQ(AcceptTheNameAndQuit(), 0);
     std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
     ASSERT_EQ(f.size(), 52u);
     EXPECT_EQ(Int32At(f, 44), 32775) << "monochrome, chosen in the wait";
