@@ -10,6 +10,7 @@
 #include "engine/game.h"
 #include "platform/virtual/vt.h"
 #include "screen/layout.h"
+#include "tests/screen/bench_pairs.h"
 #include "tests/screen/probe.h"
 
 namespace {
@@ -61,30 +62,6 @@ void BM_WholeClientCopy(benchmark::State &state) {
 // figures of a pair saw the same load on the machine.
 const int kPairs = 50;
 
-// Keeps the time per iteration of every run, by name, in the order run.
-class PairReporter : public benchmark::ConsoleReporter {
-  public:
-    PairReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-    std::map<std::string, std::vector<double>> times;
-};
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -94,19 +71,18 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark("BM_PlayPaint", BM_PlayPaint);
         benchmark::RegisterBenchmark("BM_WholeClientCopy", BM_WholeClientCopy);
     }
-    PairReporter reporter;
+    screentest::PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const std::vector<double> &paints = reporter.times["BM_PlayPaint"];
     const std::vector<double> &copies = reporter.times["BM_WholeClientCopy"];
-    std::vector<double> ratios;
-    for (size_t i = 0; i < paints.size() && i < copies.size(); ++i)
-        if (copies[i] > 0) ratios.push_back(paints[i] / copies[i]);
+    std::vector<double> ratios = screentest::PairRatios(paints, copies);
     if (ratios.empty()) {
         std::fprintf(stderr, "no pair of paint and copy figures to compare\n");
         return 1;
     }
-    Spread p = SpreadOf(paints), c = SpreadOf(copies), r = SpreadOf(ratios);
+    screentest::Spread p = screentest::SpreadOf(paints), c = screentest::SpreadOf(copies),
+                       r = screentest::SpreadOf(ratios);
     std::printf("play paint, ns: min %.0f, median %.0f, max %.0f\n", p.min, p.median, p.max);
     std::printf("whole-area copy, ns: min %.0f, median %.0f, max %.0f\n", c.min, c.median, c.max);
     std::printf("play paint / whole-area copy over %zu pairs: min %.2f, median %.2f, max %.2f\n",
