@@ -7,7 +7,8 @@ exe="$1"
 allow="$2"
 objdump="${OBJDUMP:-i686-w64-mingw32-objdump}"
 
-[ -f "$exe" ] || { echo "missing $exe"; exit 1; }
+# 77: skipped, where no Windows build has been made (scripts/test.sh makes one).
+[ -f "$exe" ] || { echo "skipped: no $exe (the win32 preset builds it)"; exit 77; }
 
 imports="$("$objdump" -p "$exe" | awk '
     /DLL Name:/ { dll = toupper($3) }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end tests of tumbravu.exe under Wine in a virtual X display.
-#   e2e.sh setup STATE_DIR            fresh Wine prefix and an Xvfb display
+#   e2e.sh setup STATE_DIR [NEEDED...] fresh Wine prefix and an Xvfb display,
+#                                       unless none of the NEEDED files exists
 #   e2e.sh SCENARIO STATE_DIR EXE      one scenario (see the case below)
 #   e2e.sh cleanup STATE_DIR          stops Wine and the display
+# Exit code 77 means skipped: no Windows build has been made (scripts/test.sh
+# makes one first).
 # Screenshots go to STATE_DIR/shots for a person to look at.
 set -uo pipefail
 
@@ -161,8 +164,23 @@ expected_fresh="10f0"
 for _ in 1 2 3; do expected_fresh+="000000006e6f626f647900000000"; done
 expected_fresh+="0880000009800000"
 
+skip() {
+    echo "skipped: $*"
+    exit 77
+}
+
+case "$what" in
+setup | cleanup) ;;
+*) [ -f "$exe" ] || skip "no $exe (the win32 preset builds it)" ;;
+esac
+
 case "$what" in
 setup)
+    if [ "$#" -gt 2 ]; then
+        found=0
+        for needed in "${@:3}"; do [ -e "$needed" ] && found=1; done
+        [ "$found" -eq 1 ] || skip "none of ${*:3} (the win32 preset builds them)"
+    fi
     mkdir -p "$state"
     start_display || fail "no X display could be started"
     wineboot -i >/dev/null 2>&1

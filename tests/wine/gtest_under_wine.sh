@@ -3,7 +3,8 @@
 # that `e2e.sh setup STATE_DIR` made, with code page 932.
 #   gtest_under_wine.sh STATE_DIR EXE
 # The XML report goes to STATE_DIR/gtest/<program>.xml; the exit code is the
-# program's (GoogleTest gives 1 when any case fails).
+# program's (GoogleTest gives 1 when any case fails), or 77 (skipped) where no
+# Windows build has been made.
 set -uo pipefail
 
 state="$1"
@@ -16,8 +17,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
 [ -f "$state/display" ] && export DISPLAY="$(cat "$state/display")"
 
 if [ ! -f "$exe" ]; then
-    echo "FAIL: $exe is missing (build the win32 preset first)"
-    exit 1
+    echo "skipped: no $exe (the win32 preset builds it)"
+    exit 77
 fi
 [ -d "$WINEPREFIX/drive_c" ] || {
     echo "FAIL: no Wine prefix in $state"
