@@ -92,6 +92,14 @@ TEST_F(Desktop, ABoxIsADialogOfTheMainWindow) {
     // minimize or maximize button where the window manager honours them.
     EXPECT_TRUE(Has(x.Property(box, "_MOTIF_WM_HINTS"), "0x3, 0x24, 0x1a"));
     EXPECT_TRUE(Has(x.Property(box, "_NET_WM_ICON"), "Icon (32 x 32)"));
+    // Raising the owner leaves the box above it (the stacking list runs
+    // from the bottom up).
+    x.Xdo({"windowraise", x.mainWindow()});
+    usleep(200 * 1000);
+    std::string stacking = x.Property("root", "_NET_CLIENT_LIST_STACKING");
+    size_t ownerAt = stacking.find(HexId(x.mainWindow()));
+    ASSERT_NE(ownerAt, std::string::npos) << stacking;
+    EXPECT_GT(stacking.find(HexId(box)), ownerAt) << stacking;
     // The box has the keyboard: Return closes it.
     x.Key("Return");
     EXPECT_TRUE(x.WaitTrace("modal-closed", 3000));

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -304,44 +305,48 @@ bool Session::SetXftDpi(int dpi) {
     return true;
 }
 
-bool Session::Maximize(const std::string &window) {
-    Display *dpy = XOpenDisplay(display().c_str());
+namespace {
+
+// A client message about `window`, sent to `target` (the window itself, or
+// the root for the window manager); `fill` puts in its type and data.
+bool SendClientMessage(const std::string &display, const std::string &window, bool toRoot,
+                       const std::function<void(Display *, XClientMessageEvent *)> &fill) {
+    Display *dpy = XOpenDisplay(display.c_str());
     if (!dpy) return false;
     XEvent ev;
     std::memset(&ev, 0, sizeof ev);
     ev.xclient.type = ClientMessage;
     ev.xclient.window = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
-    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1;  // add
-    ev.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    ev.xclient.data.l[2] =
-        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    ev.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    fill(dpy, &ev.xclient);
+    if (toRoot)
+        XSendEvent(dpy, DefaultRootWindow(dpy), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    else
+        XSendEvent(dpy, ev.xclient.window, False, NoEventMask, &ev);
     XSync(dpy, False);
     XCloseDisplay(dpy);
     return true;
 }
 
+}  // namespace
+
+bool Session::Maximize(const std::string &window) {
+    return SendClientMessage(display(), window, true, [](Display *dpy, XClientMessageEvent *m) {
+        m->message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+        m->data.l[0] = 1;  // add
+        m->data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        m->data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        m->data.l[3] = 1;  // from an application
+    });
+}
+
 bool Session::CloseRequest(const std::string &window) {
-    Display *dpy = XOpenDisplay(display().c_str());
-    if (!dpy) return false;
-    Window w = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
-    XEvent ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, w, False, NoEventMask, &ev);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
-    return true;
+    return SendClientMessage(display(), window, false, [](Display *dpy, XClientMessageEvent *m) {
+        m->message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        m->data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+        m->data.l[1] = CurrentTime;
+    });
 }
 
 Image Session::Screenshot(const std::string &window) {
