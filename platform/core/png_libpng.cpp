@@ -21,21 +21,25 @@ struct Palette {
 bool ToPalette(const uint32_t *rgb, size_t pixels, Palette *palette,
                std::vector<uint8_t> *indexes) {
     indexes->resize(pixels);
-    uint32_t previous = 0;
-    int index = -1;
+    uint8_t *out = indexes->data();
+    uint32_t previous = rgb[0] & 0xFFFFFF;
+    palette->colours[0] = previous;
+    palette->count = 1;
+    uint8_t index = 0;
     for (size_t i = 0; i < pixels; ++i) {
         uint32_t colour = rgb[i] & 0xFFFFFF;
         // Runs of one colour are the rule: look it up only when it changes.
-        if (index < 0 || colour != previous) {
-            index = 0;
-            while (index < palette->count && palette->colours[index] != colour) ++index;
-            if (index == palette->count) {
+        if (colour != previous) {
+            int found = 0;
+            while (found < palette->count && palette->colours[found] != colour) ++found;
+            if (found == palette->count) {
                 if (palette->count == 256) return false;
                 palette->colours[palette->count++] = colour;
             }
+            index = static_cast<uint8_t>(found);
             previous = colour;
         }
-        (*indexes)[i] = static_cast<uint8_t>(index);
+        out[i] = index;
     }
     return true;
 }
