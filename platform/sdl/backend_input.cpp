@@ -1,8 +1,10 @@
 // Keys, typed text and the mouse, routed to the menu bar, the main window
 // or the open modal window.
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_window.h"
 
 namespace sdlplat {
 
@@ -69,14 +71,19 @@ void SdlBackend::Handle(const SDL_Event &event) {
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
-        case SDL_QUIT: {
-            // A signal to end: close, the way the close button does.
-            plat::InputEvent e;
-            e.type = plat::InputEvent::Close;
-            Queue(e);
+        case SDL_QUIT:
+            QueueEnd(false);
             break;
-        }
+        case SDL_SYSWMEVENT:
+            if (IsDestroyedNotice(event.syswm.msg, xWindow_)) {
+                // As on Windows when another program destroys the window:
+                // the program's own destroy path runs.
+                windowGone_ = true;
+                QueueEnd(true);
+            }
+            break;
         default:
+            if (event.type != 0 && event.type == EndEventType()) QueueEnd(false);
             break;
     }
 }

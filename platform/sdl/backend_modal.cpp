@@ -93,14 +93,18 @@ void SdlBackend::ModalChanged(const plat::ModalView &view) {
 
 void SdlBackend::ModalClosed() {
     if (!modal_) return;
-    if (SDL_IsTextInputActive()) SDL_StopTextInput();
-    modal_->canvas.Free();
-    if (modal_->renderer) SDL_DestroyRenderer(modal_->renderer);
-    if (modal_->window) SDL_DestroyWindow(modal_->window);
+    // Without a display, SDL would wait for ever for the server to confirm;
+    // the window goes with the process.
+    if (!headless_) {
+        if (SDL_IsTextInputActive()) SDL_StopTextInput();
+        modal_->canvas.Free();
+        if (modal_->renderer) SDL_DestroyRenderer(modal_->renderer);
+        if (modal_->window) SDL_DestroyWindow(modal_->window);
+    }
     delete modal_;
     modal_ = nullptr;
     Trace("modal-closed");
-    if (window_ && shown_) {
+    if (window_ && shown_ && !headless_) {
         // The owner is active again, as on Windows; without a window
         // manager nobody else would hand it the keyboard back.
         SDL_RaiseWindow(window_);
@@ -194,7 +198,7 @@ void SdlBackend::QueueEditPointer(plat::InputEvent::Type type, int control, int 
 }
 
 void SdlBackend::RenderModal() {
-    if (!modal_ || !modal_->window || !modal_->renderer) return;
+    if (!modal_ || !modal_->window || !modal_->renderer || headless_) return;
     Modal &m = *modal_;
     m.scale = DeviceScale(m.window, m.renderer, dpiScale_);
     m.canvas.FitOutput(m.renderer, m.scale);

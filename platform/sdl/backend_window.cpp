@@ -8,6 +8,7 @@
 #include "platform/sdl/classic_look.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_window.h"
 
 namespace sdlplat {
@@ -44,6 +45,8 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     // one line.
     SDL_SetWindowMinimumSize(window_, contentW * dpiScale_, contentH * dpiScale_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SurviveDisplayLoss(window_);
+    xWindow_ = X11WindowId(window_);
 
     SetLegacyTitle(window_, info.titleUtf8);
     SetProgramIcon(window_);
@@ -61,9 +64,13 @@ void SdlBackend::SetProgramIcon(SDL_Window *window) {
 }
 
 void SdlBackend::WindowDestroyed() {
-    canvas_.Free();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    // Without a display, SDL would wait for ever for the server to confirm;
+    // the window goes with the process.
+    if (!headless_) {
+        canvas_.Free();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
     renderer_ = nullptr;
     window_ = nullptr;
     shown_ = false;
@@ -124,7 +131,7 @@ void SdlBackend::Present(const plat::Surface &client) {
         clientW_ = client.width;
         clientH_ = client.height;
     }
-    if (!window_) return;
+    if (!window_ || headless_ || windowGone_) return;
     if (!shown_) {
         SDL_ShowWindow(window_);
         shown_ = true;
@@ -144,6 +151,7 @@ void SdlBackend::Present(const plat::Surface &client) {
         ++presents_;
         presentCpuNs_ += ThreadCpuNs() - cpuAtStart;
     }
+    Trace("frame %u", static_cast<unsigned>(SDL_GetTicks()));
 }
 
 void SdlBackend::MenuChanged(const std::vector<plat::MenuNode> &bar) {
@@ -201,7 +209,7 @@ bool SdlBackend::ShowChange(const plat::Surface &client) {
 }
 
 void SdlBackend::RenderMain() {
-    if (!window_ || !renderer_ || !shown_) return;
+    if (!window_ || !renderer_ || !shown_ || headless_ || windowGone_) return;
     if (FitCanvas()) {
         barDirty_ = true;
         RelayoutMenu();  // popups stay inside the new width
@@ -263,6 +271,14 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent &event) {
             if (isMain) {
                 UpdateScale();
                 RenderMain();
+                // The game paints again, as Windows asks it to; a resize
+                // erases first, as its class's CS_HREDRAW | CS_VREDRAW ask.
+                if (event.event != SDL_WINDOWEVENT_SHOWN) {
+                    plat::InputEvent e;
+                    e.type = plat::InputEvent::Exposed;
+                    e.id = event.event == SDL_WINDOWEVENT_SIZE_CHANGED ? 1 : 0;
+                    Queue(e);
+                }
             }
             if (isModal) RenderModal();
             break;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/core/backend.h"
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11_errors.h"
@@ -38,6 +39,10 @@ int main(int argc, char **argv) {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Closing a window is the program's decision, not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SIGTERM, SIGINT and SIGHUP are taken by a thread of ours, so SDL's
+    // own handlers stay out and no other thread gets them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdlplat::BlockEndSignals();
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
@@ -86,10 +91,12 @@ int main(int argc, char **argv) {
     SDL_StopTextInput();
     // Game controllers play too; without the subsystem the keyboard alone does.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdlplat::WatchEndSignals();
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) sdlplat::KeepGoingAfterXErrors();
 
     int code = 0;
+    bool lostWindow = false;
     {
         sdlplat::SdlBackend backend;
         backend.Init();
@@ -101,7 +108,12 @@ int main(int argc, char **argv) {
         }
         code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
         plat::SetBackend(nullptr);
+        lostWindow = backend.LostItsWindow();
     }
+    // SDL's video would wait for a display that has gone, and on closing puts
+    // Xlib's fatal error handler back before the errors a window destroyed
+    // by another client brings; the process's end closes what is left.
+    if (lostWindow) return code;
     SDL_Quit();
     return code;
 }

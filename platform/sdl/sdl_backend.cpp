@@ -31,6 +31,8 @@ bool SdlBackend::Init() {
     FontChoice choice = FcInit() ? ChooseUiFont(nullptr) : FontChoice();
     if (!choice.coversJapanese) std::fputs(kMissingJapaneseFont, stderr);
     font_.Open(choice.file, kFontPixels);
+    // X events as they come, to hear of the main window's destruction.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     speaker_.Open();
     return true;
 }

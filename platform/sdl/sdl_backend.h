@@ -40,6 +40,8 @@ class SdlBackend : public plat::Backend {
     // Video must already be initialised. Opens the fonts and the audio
     // device (whose absence is no error).
     bool Init();
+    // The display broke or the main window was destroyed from outside.
+    bool LostItsWindow() const { return headless_ || windowGone_; }
 
     // backend_time.cpp
     uint32_t NowMs() override;
@@ -89,6 +91,12 @@ class SdlBackend : public plat::Backend {
     // Text widths as the menu and the modal layouts measure them.
     int TextWidth(const std::string &utf8);
     void Trace(const char *format, ...);
+
+    // backend_time.cpp
+    // Asks the core to end the program, once.
+    void QueueEnd(bool windowGone);
+    // Once the display has gone: no more SDL video, time passes alone.
+    void WaitWithoutDisplay(uint32_t deadline);
 
     // backend_input.cpp
     void Queue(const plat::InputEvent &event);
@@ -159,6 +167,11 @@ class SdlBackend : public plat::Backend {
     MeasureFn measure_;
 
     Modal *modal_ = nullptr;
+
+    bool headless_ = false;    // the display connection broke
+    bool windowGone_ = false;  // the main window was destroyed from outside
+    bool endQueued_ = false;
+    unsigned long xWindow_ = 0;  // the main window's X id, 0 off X11
 
     bool queued_ = false;
     bool keyPending_ = false;  // a key press waits for the present it leads to

@@ -1,6 +1,8 @@
 #include "platform/sdl/x11_errors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cstdio>
 
 namespace sdlplat {
@@ -18,10 +20,36 @@ int ReportAndGoOn(Display *, XErrorEvent *error) {
     return 0;
 }
 
+std::atomic<bool> displayLost{false};
+
+int ReportLoss(Display *) {
+    if (!displayLost.load()) std::fprintf(stderr, "tumbravu: the display is gone; ending\n");
+    return 0;
+}
+
+// Xlib ends the program here by default. Returning instead leaves the
+// display marked broken, so that Xlib's calls return at once; the backend
+// sees DisplayLost and goes on without a window.
+void GoOnWithoutDisplay(Display *, void *) {
+    displayLost.store(true);
+}
+
 }  // namespace
 
 void KeepGoingAfterXErrors() {
     XSetErrorHandler(ReportAndGoOn);
+}
+
+void SurviveDisplayLoss(SDL_Window *window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetIOErrorHandler(ReportLoss);
+    XSetIOErrorExitHandler(info.info.x11.display, GoOnWithoutDisplay, nullptr);
+}
+
+bool DisplayLost() {
+    return displayLost.load();
 }
 
 }  // namespace sdlplat

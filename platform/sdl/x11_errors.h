@@ -2,11 +2,19 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_X11_ERRORS_H
 #define TUMBRAVU_PLATFORM_SDL_X11_ERRORS_H
 
+#include <SDL.h>
+
 namespace sdlplat {
 
 // Under X11, report an X protocol error on stderr and go on, instead of
 // Xlib's default of ending the program with code 1.
 void KeepGoingAfterXErrors();
+
+// Under X11, a connection to the display that breaks (the server ends, the
+// client is killed off it) no longer ends the program: it is reported once,
+// every later X call does nothing, and DisplayLost says so from then on.
+void SurviveDisplayLoss(SDL_Window *window);
+bool DisplayLost();
 
 }  // namespace sdlplat
 

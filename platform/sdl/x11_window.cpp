@@ -66,4 +66,16 @@ void SetLegacyTitle(SDL_Window *window, const std::string &utf8) {
     XFlush(display);
 }
 
+unsigned long X11WindowId(SDL_Window *window) {
+    Display *display = nullptr;
+    Window w = 0;
+    return X11Handles(window, &display, &w) ? w : 0;
+}
+
+bool IsDestroyedNotice(const SDL_SysWMmsg *message, unsigned long id) {
+    if (!message || message->subsystem != SDL_SYSWM_X11 || id == 0) return false;
+    const XEvent &event = message->msg.x11.event;
+    return event.type == DestroyNotify && event.xdestroywindow.window == id;
+}
+
 }  // namespace sdlplat

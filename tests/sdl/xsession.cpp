@@ -349,6 +349,48 @@ bool Session::CloseRequest(const std::string &window) {
     });
 }
 
+bool Session::DestroyFromOutside(const std::string &window) {
+    Display *dpy = XOpenDisplay(display().c_str());
+    if (!dpy) return false;
+    XDestroyWindow(dpy, static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10)));
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return true;
+}
+
+bool Session::CoverAndUncover(const std::string &window) {
+    Display *dpy = XOpenDisplay(display().c_str());
+    if (!dpy) return false;
+    Window target = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    XWindowAttributes at;
+    Window child = 0;
+    int x = 0, y = 0;
+    bool ok = XGetWindowAttributes(dpy, target, &at) &&
+              XTranslateCoordinates(dpy, target, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    if (ok) {
+        XSetWindowAttributes set;
+        set.override_redirect = True;
+        set.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
+        Window cover =
+            XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, at.width, at.height, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+        XMapRaised(dpy, cover);
+        XSync(dpy, False);
+        SleepMs(100);
+        XDestroyWindow(dpy, cover);
+        XSync(dpy, False);
+    }
+    XCloseDisplay(dpy);
+    return ok;
+}
+
+void Session::EndServer() {
+    if (xvfb_ <= 0) return;
+    kill(xvfb_, SIGTERM);
+    if (WaitPid(xvfb_, 3000) < 0) kill(xvfb_, SIGKILL);
+    xvfb_ = -1;
+}
+
 Image Session::Screenshot(const std::string &window) {
     Image img;
     std::string path = dir_ + "/shot.ppm";

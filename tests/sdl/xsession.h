@@ -70,6 +70,13 @@ class Session {
     bool Maximize(const std::string &window);
     // Sends the close request a window manager sends for a close button.
     bool CloseRequest(const std::string &window);
+    // Destroys a window from a client of its own, as another program may.
+    bool DestroyFromOutside(const std::string &window);
+    // Maps a window of another client over `window` and takes it away
+    // again, so that the part it covered is exposed.
+    bool CoverAndUncover(const std::string &window);
+    // Ends the X server: every client's connection breaks.
+    void EndServer();
 
     Image Screenshot(const std::string &window);
     // Lines of the program's trace file.
