@@ -14,6 +14,8 @@
 #include "tests/sdl/xsession.h"
 
 using xtest::Image;
+using xtest::Int32At;
+using xtest::NameAt;
 using xtest::Session;
 
 namespace {
@@ -25,17 +27,6 @@ long long NowMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-int32_t Int32At(const std::vector<uint8_t> &f, size_t at) {
-    return static_cast<int32_t>(f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) |
-                                (static_cast<uint32_t>(f[at + 3]) << 24));
-}
-
-std::string NameAt(const std::vector<uint8_t> &f, size_t at) {
-    std::string s;
-    for (size_t i = at; i < at + 10 && f[i]; ++i) s += static_cast<char>(f[i]);
-    return s;
 }
 
 int DarkPixels(const Image &img) {

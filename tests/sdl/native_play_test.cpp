@@ -13,23 +13,14 @@
 #include "tests/sdl/xsession.h"
 
 using xtest::Image;
+using xtest::Int32At;
+using xtest::NameAt;
 using xtest::Session;
 
 namespace {
 
 const char *const kProgram = TUMBRAVU_PROGRAM;
 const uint32_t kMenuGrey = 0xC0C0C0;
-
-int32_t Int32At(const std::vector<uint8_t> &f, size_t at) {
-    return static_cast<int32_t>(f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) |
-                                (static_cast<uint32_t>(f[at + 3]) << 24));
-}
-
-std::string NameAt(const std::vector<uint8_t> &f, size_t at) {
-    std::string s;
-    for (size_t i = at; i < at + 10 && f[i]; ++i) s += static_cast<char>(f[i]);
-    return s;
-}
 
 // Pixels of the main window at 1x, with the menu bar's 19 rows above the
 // client area.

@@ -143,6 +143,17 @@ std::vector<uint8_t> ReadFile(const std::string &path) {
                                 std::istreambuf_iterator<char>());
 }
 
+int32_t Int32At(const std::vector<uint8_t> &f, size_t at) {
+    return static_cast<int32_t>(f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) |
+                                (static_cast<uint32_t>(f[at + 3]) << 24));
+}
+
+std::string NameAt(const std::vector<uint8_t> &f, size_t at) {
+    std::string s;
+    for (size_t i = at; i < at + 10 && f[i]; ++i) s += static_cast<char>(f[i]);
+    return s;
+}
+
 Session::Session(int dpi, const std::string &screen) {
     char tmpl[] = "/tmp/tumbravu-sdl-XXXXXX";
     if (!mkdtemp(tmpl)) return;

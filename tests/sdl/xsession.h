@@ -104,6 +104,10 @@ class Session {
 };
 
 std::vector<uint8_t> ReadFile(const std::string &path);
+// A score file's 32-bit little-endian field, and the name stored at `at`
+// (up to its terminator or the field's 10 bytes).
+int32_t Int32At(const std::vector<uint8_t> &file, size_t at);
+std::string NameAt(const std::vector<uint8_t> &file, size_t at);
 
 }  // namespace xtest
 
