@@ -56,6 +56,7 @@ struct Span {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return right <= left || bottom <= top; }
     void Add(int l, int t, int r, int b) {
+        if (r <= l || b <= t) return;
         if (empty()) {
             *this = {l, t, r, b};
             return;
@@ -65,7 +66,27 @@ struct Span {
         if (r > right) right = r;
         if (b > bottom) bottom = b;
     }
+    void Add(const Span &s) { Add(s.left, s.top, s.right, s.bottom); }
 };
+
+// One copy onto a window's surface: where it went and what it showed. The
+// source is named by the content stamp its pixels had (see ContentStamp);
+// a fill has source 0 and its colour in sourceX.
+struct Drawing {
+    Span to;
+    uint64_t source = 0;
+    int sourceX = 0, sourceY = 0;
+    bool operator==(const Drawing &o) const {
+        return to.left == o.to.left && to.top == o.to.top && to.right == o.to.right &&
+               to.bottom == o.to.bottom && source == o.source && sourceX == o.sourceX &&
+               sourceY == o.sourceY;
+    }
+};
+
+// A number no pixels had before: given to a bitmap or a window surface
+// whenever its pixels are made or changed, so that equal stamps mean equal
+// pixels.
+uint64_t ContentStamp();
 
 struct Window {
     HWND handle = nullptr;
@@ -95,6 +116,11 @@ struct Window {
     std::vector<uint32_t> surface;  // top-level windows only
     bool dirty = false;
     Span drawn;  // what was drawn on the surface since the last present
+    uint64_t content = 0;
+    // The copies since the last present, and those before it; too many to
+    // keep (overflowed) count as a change of everything drawn.
+    std::vector<Drawing> drawings, shownDrawings;
+    bool drawingsOverflowed = false;
     HDC dc = nullptr;
 
     // Edit control.
@@ -114,6 +140,7 @@ struct Bitmap {
     std::vector<uint32_t> pixels;
     HDC selectedInto = nullptr;
     bool stock = false;
+    uint64_t content = 0;
 };
 
 struct DeviceContext {
@@ -256,6 +283,8 @@ void PumpUntil(uint32_t until);
 // Painting.
 void PresentIfDirty(Window *w);
 void FillSurface(Window *w, uint32_t colour);
+// Notes a copy onto a window's surface for the next present.
+void NoteDrawing(Window *w, const Drawing &drawing);
 bool PaintPending(HWND *which);
 void DispatchPaint(HWND hwnd);
 

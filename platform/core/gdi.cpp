@@ -17,6 +17,7 @@ HBITMAP AddBitmap(int width, int height, std::vector<uint32_t> pixels, bool stoc
     bitmap.height = height;
     bitmap.pixels = std::move(pixels);
     bitmap.stock = stock;
+    bitmap.content = ContentStamp();
     if (!stock) ++core.liveBitmaps;
     return reinterpret_cast<HBITMAP>(handle);
 }
@@ -38,9 +39,11 @@ struct Target {
     int width = 0;
     int height = 0;
     Window *window = nullptr;
+    uint64_t *content = nullptr;  // the pixels' content stamp
 };
 
 bool LookUpTarget(HDC dc, Target *out) {
+    *out = Target();
     DeviceContext *context = FindDc(dc);
     if (!context) return false;
     if (context->window) {
@@ -50,6 +53,7 @@ bool LookUpTarget(HDC dc, Target *out) {
         out->width = w->clientWidth;
         out->height = w->clientHeight;
         out->window = w;
+        out->content = &w->content;
         return true;
     }
     Bitmap *bitmap = FindBitmap(context->bitmap);
@@ -57,6 +61,7 @@ bool LookUpTarget(HDC dc, Target *out) {
     out->pixels = bitmap->pixels.data();
     out->width = bitmap->width;
     out->height = bitmap->height;
+    out->content = &bitmap->content;
     return true;
 }
 
@@ -263,10 +268,15 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
         MoveRows(rows, dy < 0);
     }
     if (to.window) {
-        to.window->dirty = true;
-        to.window->drawn.Add(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                             static_cast<int>(bottom));
-        if (to.window->inPaint) to.window->drewThisPaint = true;
+        Drawing copy;
+        copy.to = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                   static_cast<int>(bottom)};
+        copy.source = *from.content;
+        copy.sourceX = static_cast<int>(left + dx);
+        copy.sourceY = static_cast<int>(top + dy);
+        NoteDrawing(to.window, copy);
+    } else {
+        *to.content = ContentStamp();
     }
     return TRUE;
 }

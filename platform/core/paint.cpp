@@ -7,18 +7,71 @@
 
 namespace plat {
 
+namespace {
+
+// Far more than a paint makes; beyond it everything drawn counts as changed.
+const size_t kMaxDrawings = 4096;
+
+// What of `drawn` may differ from what the last present showed. The copies
+// since then are paired, in order, with those before the last present:
+// where a pair is the same copy of the same pixels, the last copy onto each
+// point is the same and so is the point, so only the rectangles of pairs
+// that differ count. Copies in another number tell nothing.
+Span ChangedPart(const Window &w) {
+    if (w.drawingsOverflowed || w.drawings.size() != w.shownDrawings.size()) return w.drawn;
+    Span differing;
+    for (size_t i = 0; i < w.drawings.size(); ++i) {
+        if (w.drawings[i] == w.shownDrawings[i]) continue;
+        differing.Add(w.drawings[i].to);
+        differing.Add(w.shownDrawings[i].to);
+    }
+    Span out;
+    out.Add(std::max(differing.left, w.drawn.left), std::max(differing.top, w.drawn.top),
+            std::min(differing.right, w.drawn.right), std::min(differing.bottom, w.drawn.bottom));
+    return out;
+}
+
+}  // namespace
+
+uint64_t ContentStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void NoteDrawing(Window *w, const Drawing &drawing) {
+    w->content = ContentStamp();
+    w->dirty = true;
+    w->drawn.Add(drawing.to);
+    if (w->inPaint) w->drewThisPaint = true;
+    if (w->drawings.size() < kMaxDrawings) {
+        w->drawings.push_back(drawing);
+    } else {
+        w->drawingsOverflowed = true;
+    }
+}
+
 void FillSurface(Window *w, uint32_t colour) {
     if (w->surface.empty()) return;
     std::fill(w->surface.begin(), w->surface.end(), colour);
-    w->dirty = true;
-    w->drawn.Add(0, 0, w->clientWidth, w->clientHeight);
-    if (w->inPaint) w->drewThisPaint = true;
+    Drawing fill;
+    fill.to = {0, 0, w->clientWidth, w->clientHeight};
+    fill.sourceX = static_cast<int>(colour);
+    NoteDrawing(w, fill);
 }
 
 void PresentIfDirty(Window *w) {
     if (!w || !w->dirty) return;
     w->dirty = false;
-    Span drawn = w->drawn;
+    Span changed = ChangedPart(*w);
+    // A present that showed nothing new leaves the copies to compare with;
+    // after too many copies there is nothing to compare with.
+    if (w->drawingsOverflowed) {
+        w->shownDrawings.clear();
+    } else if (!w->drawings.empty()) {
+        w->shownDrawings.swap(w->drawings);
+    }
+    w->drawings.clear();
+    w->drawingsOverflowed = false;
     w->drawn = Span();
     Backend *backend = CurrentBackend();
     if (!backend || w->handle != State().mainWindow) return;
@@ -26,11 +79,11 @@ void PresentIfDirty(Window *w) {
     surface.width = w->clientWidth;
     surface.height = w->clientHeight;
     surface.pixels = w->surface.data();
-    if (!drawn.empty()) {
-        surface.changedX = drawn.left;
-        surface.changedY = drawn.top;
-        surface.changedWidth = drawn.right - drawn.left;
-        surface.changedHeight = drawn.bottom - drawn.top;
+    if (!changed.empty()) {
+        surface.changedX = changed.left;
+        surface.changedY = changed.top;
+        surface.changedWidth = changed.right - changed.left;
+        surface.changedHeight = changed.bottom - changed.top;
     }
     backend->Present(surface);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/sdl/changed_part.h"
 #include "platform/sdl/classic_look.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/sdl_backend.h"
@@ -176,26 +175,17 @@ bool KeepsPicture(SDL_Renderer *renderer) {
 }  // namespace
 
 bool SdlBackend::ShowChange(const plat::Surface &client) {
+    if (!client.pixels || !renderer_) return false;
     // The bar, a lit menu and a popup over the client area are drawn into
     // the frame: while they show, the whole window is composed there.
     bool fits = centred_ ? canvas_.Fits(renderer_, scale_, ContentWidth(), ContentHeight())
                          : canvas_.Fits(renderer_, scale_);
-    if (!client.pixels || !renderer_ || !fits || barDirty_ || barWasLit_ ||
-        tracker_.mode() != MenuTracker::Idle ||
-        shownClient_.size() != static_cast<size_t>(client.width) * client.height)
-        return false;
-    // Of what the paint drew, only what differs from the shown picture.
-    PixelRect drawn = {client.changedX, client.changedY, client.changedWidth, client.changedHeight};
-    PixelRect changed = ChangedPart(client.pixels, shownClient_.data(), client.width, drawn);
-    if (changed.empty()) return true;  // the window already shows these pixels
-    for (int y = changed.y; y < changed.y + changed.height; ++y) {
-        size_t row = static_cast<size_t>(y) * client.width + changed.x;
-        std::memcpy(shownClient_.data() + row, client.pixels + row,
-                    static_cast<size_t>(changed.width) * sizeof(uint32_t));
-    }
+    if (!fits || barDirty_ || barWasLit_ || tracker_.mode() != MenuTracker::Idle) return false;
     int barH = BarHeight();
-    SDL_Rect part = {changed.x, changed.y, changed.width, changed.height};
-    SDL_Rect visible = {0, 0, canvas_.frame->w, canvas_.frame->h - barH};
+    SDL_Rect part = {client.changedX, client.changedY, client.changedWidth, client.changedHeight};
+    SDL_Rect visible = {0, 0, std::min(client.width, canvas_.frame->w),
+                        std::min(client.height, canvas_.frame->h - barH)};
+    // Nothing changed where it can be seen: the window already shows it.
     if (!SDL_IntersectRect(&part, &visible, &part)) return true;
     const uint32_t *first = client.pixels + static_cast<size_t>(part.y) * client.width + part.x;
     part.y += barH;
@@ -229,8 +219,6 @@ void SdlBackend::RenderMain() {
     for (int y = 0; y < rows; ++y)
         std::memcpy(base + static_cast<size_t>(barH + y) * frame->pitch,
                     client.pixels + static_cast<size_t>(y) * client.width, cols * sizeof(uint32_t));
-    shownClient_.assign(client.pixels,
-                        client.pixels + static_cast<size_t>(client.width) * client.height);
     // The bar keeps its pixels from one present to the next unless it changed.
     bool menuLit = tracker_.mode() != MenuTracker::Idle;
     if (barDirty_ || menuLit || barWasLit_) DrawMenuBar(frame);

@@ -158,8 +158,7 @@ class SdlBackend : public plat::Backend {
     bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active
     plat::WindowInfo info_;
-    int clientW_ = 0, clientH_ = 0;      // the client area's size
-    std::vector<uint32_t> shownClient_;  // the client area as the window shows it
+    int clientW_ = 0, clientH_ = 0;  // the client area's size
 
     std::vector<plat::MenuNode> bar_;
     MenuLayout layout_;

@@ -100,52 +100,74 @@ TEST_F(BackendView, TheMainWindowAndItsMenuInUtf8) {
     EXPECT_TRUE(backend.menus.back()[1].children[2].checked);
 }
 
-// A backend shows again only what a present says changed, so it must cover
-// every copy since the last present, and no more.
-TEST_F(BackendView, APresentTellsThePartDrawnSinceTheLastOne) {
+// A backend shows again only what a present says changed: it must cover
+// every pixel that differs from the last present, and should be no larger
+// where the paint only repeated the copies of the last one.
+TEST_F(BackendView, APresentTellsThePartThatChangedSinceTheLastOne) {
     HWND window = MainWindow("t");
-    HBITMAP sheet = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDB_SHEET_COLOUR));
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    HBITMAP sheet = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_SHEET_COLOUR));
+    HBITMAP other = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_SHEET_MONO));
     HDC sprites = CreateCompatibleDC(NULL);
+    HDC others = CreateCompatibleDC(NULL);
     HGDIOBJ old = SelectObject(sprites, sheet);
+    HGDIOBJ oldOther = SelectObject(others, other);
     struct Copy {
+        int x, y, width, height, sourceX;
+        bool fromOther;
+    };
+    const Copy a = {10, 20, 14, 14, 0, false}, b = {100, 200, 20, 10, 0, false};
+    const Copy elsewhere = {100, 200, 20, 10, 14, false};
+    const Copy fromOther = {10, 20, 14, 14, 0, true}, moved = {12, 20, 14, 14, 0, true};
+    const Copy corner = {-5, 260, 14, 14, 0, false};
+    struct Want {
         int x, y, width, height;
     };
     struct Step {
         const char *what;
         bool erase;
+        bool drawIntoOther;  // change the other bitmap's pixels first
         std::vector<Copy> copies;
-        int changedX, changedY, changedWidth, changedHeight;
+        Want want;
     } steps[] = {
-        {"everything is new at first", false, {{10, 20, 14, 14}}, 0, 0, 239, 268},
-        {"the union of two copies",
+        {"everything is new at first", false, false, {a}, {0, 0, 239, 268}},
+        {"another number of copies: all they drew", false, false, {a, b}, {10, 20, 110, 190}},
+        {"the same copies again: nothing", false, false, {a, b}, {0, 0, 0, 0}},
+        {"one copy from elsewhere in the sheet", false, false, {a, elsewhere}, {100, 200, 20, 10}},
+        {"one from another bitmap, one back", false, false, {fromOther, b}, {10, 20, 110, 190}},
+        {"the same copies of a bitmap drawn into", false, true, {fromOther, b}, {10, 20, 14, 14}},
+        {"a copy moved: where it lands, the rest stays",
          false,
-         {{10, 20, 14, 14}, {100, 200, 20, 10}},
-         10,
-         20,
-         110,
-         190},
-        {"a copy cut at the corner", false, {{-5, 260, 14, 14}}, 0, 260, 9, 8},
-        {"an erase is the whole area", true, {}, 0, 0, 239, 268},
+         false,
+         {moved, b},
+         {12, 20, 14, 14}},
+        {"a copy cut at the corner", false, false, {corner}, {0, 260, 9, 8}},
+        {"an erase is the whole area", true, false, {}, {0, 0, 239, 268}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
+        if (step.drawIntoOther) BitBlt(others, 0, 0, 4, 4, sprites, 20, 0, SRCCOPY);
         backend.presented.clear();
         InvalidateRect(window, NULL, step.erase);
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         for (const Copy &c : step.copies)
-            BitBlt(dc, c.x, c.y, c.width, c.height, sprites, 0, 0, SRCCOPY);
+            BitBlt(dc, c.x, c.y, c.width, c.height, c.fromOther ? others : sprites, c.sourceX, 0,
+                   SRCCOPY);
         EndPaint(window, &ps);
         ASSERT_EQ(backend.presented.size(), 1u);
         const plat::Surface &p = backend.presented[0];
-        EXPECT_EQ(p.changedX, step.changedX);
-        EXPECT_EQ(p.changedY, step.changedY);
-        EXPECT_EQ(p.changedWidth, step.changedWidth);
-        EXPECT_EQ(p.changedHeight, step.changedHeight);
+        EXPECT_EQ(p.changedX, step.want.x);
+        EXPECT_EQ(p.changedY, step.want.y);
+        EXPECT_EQ(p.changedWidth, step.want.width);
+        EXPECT_EQ(p.changedHeight, step.want.height);
     }
     SelectObject(sprites, old);
+    SelectObject(others, oldOther);
     DeleteDC(sprites);
+    DeleteDC(others);
     DeleteObject(sheet);
+    DeleteObject(other);
 }
 
 TEST_F(BackendView, AMessageBoxShowsItsTextsInUtf8AndEndsWithOk) {
