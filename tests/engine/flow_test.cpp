@@ -150,13 +150,28 @@ void LayGameOver(EngineTest *t, Game *game) {
     game->score = 1234;
 }
 
+// The game-over position with the case's sound setting, its game-over sound
+// taken away when the case has none. Returns that sound, to be put back.
+HGLOBAL LayGameOverFor(EngineTest *t, Game *game, const OverCase &c) {
+    LayGameOver(t, game);
+    HGLOBAL overWave = game->overWave;
+    if (!c.overLoaded) game->overWave = NULL;
+    game->soundSetting = c.sound;
+    return overWave;
+}
+
+// The end of a game as the case hears it: the loop stopped, the wait, the
+// game-over sound.
+void AppendEndSounds(Journal *expected, const OverCase &c, HGLOBAL overWave) {
+    if (c.stopLoop) expected->push_back("sndPlaySoundA 0 0");
+    expected->push_back("Sleep 500");
+    if (c.playOver) expected->push_back("sndPlaySoundA 4 " + std::to_string(WaveSize(overWave)));
+}
+
 TEST_F(FlowTest, GameOverByTheGravityStep) {
     for (const OverCase &c : kOver) {
         SCOPED_TRACE(c.name);
-        LayGameOver(this, game);
-        HGLOBAL overWave = game->overWave;
-        if (!c.overLoaded) game->overWave = NULL;
-        game->soundSetting = c.sound;
+        HGLOBAL overWave = LayGameOverFor(this, game, c);
         int32_t before[GRID_CELLS];
         for (int i = 0; i < GRID_CELLS; ++i) before[i] = game->liveGrid[i];
         ClearJournal();
@@ -165,9 +180,7 @@ TEST_F(FlowTest, GameOverByTheGravityStep) {
         game->Tick(window, TIMER_GRAVITY);
 
         Journal expected = {"KillTimer 3", "KillTimer 1"};
-        if (c.stopLoop) expected.push_back("sndPlaySoundA 0 0");
-        expected.push_back("Sleep 500");
-        if (c.playOver) expected.push_back("sndPlaySoundA 4 " + std::to_string(WaveSize(overWave)));
+        AppendEndSounds(&expected, c, overWave);
         expected.push_back("InvalidateRect 0");
         EXPECT_EQ(Calls(), expected);
         EXPECT_GE(vt::Now() - start, 500u);
@@ -235,10 +248,7 @@ TEST_F(FlowTest, GameOverSoundIsTheGameOverResource) {
 TEST_F(FlowTest, EndGameIsOneOperation) {
     for (const OverCase &c : kOver) {
         SCOPED_TRACE(c.name);
-        LayGameOver(this, game);
-        HGLOBAL overWave = game->overWave;
-        if (!c.overLoaded) game->overWave = NULL;
-        game->soundSetting = c.sound;
+        HGLOBAL overWave = LayGameOverFor(this, game, c);
         game->landed = false;
         Snapshot before(*game);
         ClearJournal();
@@ -246,9 +256,7 @@ TEST_F(FlowTest, EndGameIsOneOperation) {
         game->EndGame(window);
 
         Journal expected = {"KillTimer 1"};
-        if (c.stopLoop) expected.push_back("sndPlaySoundA 0 0");
-        expected.push_back("Sleep 500");
-        if (c.playOver) expected.push_back("sndPlaySoundA 4 " + std::to_string(WaveSize(overWave)));
+        AppendEndSounds(&expected, c, overWave);
         EXPECT_EQ(Calls(), expected);
         EXPECT_TRUE(game->gameOver);
         EXPECT_FALSE(game->active);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/core/backend.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -24,13 +25,8 @@ const DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tumbravu-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        dir_ = folder_.path();
+        ASSERT_FALSE(dir_.empty());
     }
     // A path in the test folder, written the Windows way.
     std::string Path(const char *name) const { return dir_ + "\\" + name; }
@@ -95,6 +91,7 @@ class Files : public ::testing::Test {
         return status;
     }
 
+    testfiles::TempFolder folder_{"files"};
     std::string dir_;
 };
 

@@ -463,14 +463,25 @@ void StartKeys(HWND owner, KeyScript *keys) {
     SetTimer(owner, kKeyTimer, 30, NULL);
 }
 
-// Keys the script still had are given once the box is gone; none of them,
-// nor any the box kept, may reach the owner.
-void FinishKeys(HWND owner) {
-    gKeys->open = false;
+// Opens a box or dialog (`open` answers what it returned) over a fresh test
+// window, gives it the script's keys and returns its answer, with the tick it
+// closed at in `closedAt`. The keys the script still had are given once it is
+// gone; none of them, nor any it kept, may reach the owner.
+template <typename Open>
+INT_PTR WithKeys(KeyScript *keys, int *closedAt, Open open) {
+    FreshPlatform();
+    HWND owner = CreateTestWindow();
+    StartKeys(owner, keys);
+    INT_PTR answer = open(owner);
+    *closedAt = keys->ticks;
+    keys->open = false;
     RunFor(owner, 200);
     KillTimer(owner, kKeyTimer);
     Record().handler = nullptr;
     gKeys = nullptr;
+    EXPECT_EQ(Record().Count(WM_KEYDOWN) + Record().Count(WM_KEYUP), 0);
+    DestroyWindow(owner);
+    return answer;
 }
 
 INT_PTR CALLBACK KeysDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -507,18 +518,15 @@ TEST_F(Win32Behaviour, AMessageBoxClosesOnEnterAndEscapeAndOnTheReleaseOfSpace) 
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FreshPlatform();
-        window = CreateTestWindow();
         KeyScript keys;
         keys.strokes = c.strokes;
-        StartKeys(window, &keys);
+        int closedAt = 0;
+        INT_PTR answer = WithKeys(&keys, &closedAt, [](HWND owner) {
+            return MessageBoxA(owner, "text", "caption", MB_OK);
+        });
         // Windows documents IDOK for Escape on a box with OK alone; Wine answers IDCANCEL.
-        int answer = UnderWine() && c.strokes[0].vk == VK_ESCAPE ? IDCANCEL : IDOK;
-        EXPECT_EQ(MessageBoxA(window, "text", "caption", MB_OK), answer);
-        EXPECT_EQ(keys.ticks, c.closedAtTick);
-        FinishKeys(window);
-        EXPECT_EQ(Record().Count(WM_KEYDOWN) + Record().Count(WM_KEYUP), 0);
-        DestroyWindow(window);
+        EXPECT_EQ(answer, UnderWine() && c.strokes[0].vk == VK_ESCAPE ? IDCANCEL : IDOK);
+        EXPECT_EQ(closedAt, c.closedAtTick);
     }
 }
 
@@ -545,19 +553,16 @@ TEST_F(Win32Behaviour, DialogKeysActOnTheFocusedButton) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FreshPlatform();
-        window = CreateTestWindow();
         KeyScript keys;
         keys.strokes = c.strokes;
         keys.focusId = c.focusId;
-        StartKeys(window, &keys);
-        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), window,
-                                  KeysDialogProc, 0),
-                  c.result);
-        EXPECT_EQ(keys.ticks, c.closedAtTick);
-        FinishKeys(window);
-        EXPECT_EQ(Record().Count(WM_KEYDOWN) + Record().Count(WM_KEYUP), 0);
-        DestroyWindow(window);
+        int closedAt = 0;
+        INT_PTR answer = WithKeys(&keys, &closedAt, [](HWND owner) {
+            return DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_NAME), owner,
+                                   KeysDialogProc, 0);
+        });
+        EXPECT_EQ(answer, c.result);
+        EXPECT_EQ(closedAt, c.closedAtTick);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 extern char **environ;
 
 namespace fs = std::filesystem;
@@ -27,13 +29,8 @@ struct Outcome {
 class ReplayCost : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tumbravu-replay-cost-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        dir = folder.path();
+        ASSERT_FALSE(dir.empty());
     }
 
     fs::path Script(const std::string &name, const std::string &text) {
@@ -67,6 +64,7 @@ class ReplayCost : public ::testing::Test {
         return run;
     }
 
+    testfiles::TempFolder folder{"replay-cost"};
     fs::path dir;
 };
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,13 +29,8 @@ std::string ReadAll(const fs::path &path) {
 class ReplayTool : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tumbravu-replay-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        dir = folder.path();
+        ASSERT_FALSE(dir.empty());
     }
 
     fs::path Script(const std::string &text) {
@@ -53,6 +50,7 @@ class ReplayTool : public ::testing::Test {
         return r;
     }
 
+    testfiles::TempFolder folder{"replay-test"};
     fs::path dir;
 };
 
