@@ -13,7 +13,6 @@
 
 #include "tests/sdl/xsession.h"
 
-using xtest::Image;
 using xtest::Int32At;
 using xtest::NameAt;
 using xtest::Session;
@@ -27,13 +26,6 @@ long long NowMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-int DarkPixels(const Image &img) {
-    int n = 0;
-    for (uint32_t p : img.rgb)
-        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++n;
-    return n;
 }
 
 size_t Count(const std::vector<std::string> &lines, const std::string &prefix, size_t from = 0) {
@@ -78,24 +70,6 @@ class EndFromOutside : public ::testing::TestWithParam<EndCase> {
                 break;
         }
     }
-    // Plays until the name dialog is open, then types a name into it and
-    // waits until it is drawn there.
-    void OpenNameDialogAndType(const std::string &name) {
-        x.Xdo({"keydown", "Down"});
-        bool over = x.WaitTrace("modal Game Over", 60000);
-        x.Xdo({"keyup", "Down"});
-        ASSERT_TRUE(over);
-        x.Key("Return");
-        ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));
-        std::string dialog = x.ModalWindow();
-        ASSERT_FALSE(dialog.empty());
-        int before = DarkPixels(x.Screenshot(dialog));
-        x.Xdo({"type", "--delay", "40", name});
-        bool drawn = false;
-        for (long long end = NowMs() + 5000; !drawn && NowMs() < end; usleep(50 * 1000))
-            drawn = DarkPixels(x.Screenshot(dialog)) > before + 20;
-        ASSERT_TRUE(drawn) << "the typed name never showed";
-    }
     Session x;
 };
 
@@ -110,8 +84,7 @@ TEST_P(EndFromOutside, EndsAsClosingTheWindowDoesKeepingWhatWasTyped) {
         x.Key("a");
         ASSERT_FALSE(x.ModalWindow().empty());
     } else if (c.where == Where::NameDialog) {
-        OpenNameDialogAndType("abc");
-        if (HasFatalFailure()) return;
+        ASSERT_FALSE(x.TypeIntoNameDialog("abc").empty());
     }
     size_t traced = x.Trace().size();
 

@@ -1,6 +1,7 @@
 // The real native program in an X server of its own: keys and clicks sent
 // as X input events, the window's pixels read back, the score file checked
 // after the program has ended its own way.
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -378,4 +379,38 @@ TEST(NativePlayFonts, SaysWhichPackageToInstallWhenNoFontHasJapanese) {
     EXPECT_EQ(latinOnly.find('\n'), latinOnly.size() - 1) << "one line: " << latinOnly;
     std::string installed = FirstWordsWithFonts(x, "", &status);
     EXPECT_EQ(installed.find("fonts-ipafont-gothic"), std::string::npos) << installed;
+}
+
+// Two copies of the game on one score file: a copy that names its entry
+// after the other has entered and quit keeps the other's entry.
+TEST(NativeTwoCopies, AnEntryMadeWhileTheOtherCopyAsksItsNameIsKept) {
+    Session first;
+    Session second;
+    ASSERT_TRUE(first.ok() && second.ok()) << "Xvfb did not start";
+    second.ShareDataWith(first);
+    ASSERT_TRUE(first.Start(kProgram)) << "no window";
+    ASSERT_TRUE(second.Start(kProgram)) << "no window";
+
+    ASSERT_FALSE(first.TypeIntoNameDialog("aaa").empty());
+    ASSERT_FALSE(second.TypeIntoNameDialog("bbb").empty());
+    second.Key("Return");
+    ASSERT_TRUE(second.WaitTrace("modal High Score", 5000));
+    second.Key("Return");
+    ASSERT_TRUE(second.CloseRequest(second.mainWindow()));
+    ASSERT_EQ(second.WaitExit(5000), 0);
+
+    first.Key("Return");
+    ASSERT_TRUE(first.WaitTrace("modal High Score", 5000));
+    first.Key("Return");
+    ASSERT_TRUE(first.CloseRequest(first.mainWindow()));
+    ASSERT_EQ(first.WaitExit(5000), 0);
+
+    std::vector<uint8_t> f = xtest::ReadFile(first.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    std::vector<std::string> names;
+    for (size_t e = 0; e < 3; ++e) {
+        if (Int32At(f, 2 + 14 * e) > 0) names.push_back(NameAt(f, 6 + 14 * e));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"aaa", "bbb"}));
 }

@@ -360,6 +360,34 @@ bool Session::CloseRequest(const std::string &window) {
     });
 }
 
+namespace {
+
+int DarkPixels(const Image &img) {
+    int n = 0;
+    for (uint32_t p : img.rgb)
+        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::string Session::TypeIntoNameDialog(const std::string &name) {
+    Xdo({"keydown", "Down"});
+    bool over = WaitTrace("modal Game Over", 60000);
+    Xdo({"keyup", "Down"});
+    if (!over) return "";
+    Key("Return");
+    if (!WaitTrace("modal ﾊｲｽｺｱ", 5000)) return "";
+    std::string dialog = ModalWindow();
+    if (dialog.empty()) return "";
+    int before = DarkPixels(Screenshot(dialog));
+    Xdo({"type", "--delay", "40", name});
+    // The caret blinks; typed letters add far more dark pixels than it.
+    for (long long end = NowMs() + 5000; NowMs() < end; SleepMs(50))
+        if (DarkPixels(Screenshot(dialog)) > before + 20) return dialog;
+    return "";
+}
+
 bool Session::DestroyFromOutside(const std::string &window) {
     Display *dpy = XOpenDisplay(display().c_str());
     if (!dpy) return false;

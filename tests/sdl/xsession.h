@@ -35,7 +35,9 @@ class Session {
 
     bool ok() const { return display_ >= 0; }
     std::string display() const { return ":" + std::to_string(display_); }
-    std::string dataHome() const { return dir_ + "/data"; }
+    std::string dataHome() const { return sharedData_.empty() ? dir_ + "/data" : sharedData_; }
+    // The next Start uses `other`'s data folder: two copies, one score file.
+    void ShareDataWith(const Session &other) { sharedData_ = other.dataHome(); }
     std::string scoreFile() const { return dataHome() + "/tumbravu/Vuzarivo.hsc"; }
     std::string tracePath() const { return dir_ + "/trace"; }
     std::string dir() const { return dir_; }
@@ -68,6 +70,11 @@ class Session {
     bool SetXftDpi(int dpi);
     // Asks the window manager to maximize a window, as its button does.
     bool Maximize(const std::string &window);
+    // Holds Down until the game is over, closes the "Game Over" box and
+    // waits for the name dialog; then types `name` into it and waits until
+    // it is drawn. The dialog's window, or "" when any step fails.
+    std::string TypeIntoNameDialog(const std::string &name);
+
     // Sends the close request a window manager sends for a close button.
     bool CloseRequest(const std::string &window);
     // Destroys a window from a client of its own, as another program may.
@@ -99,6 +106,7 @@ class Session {
     pid_t app_ = -1;
     pid_t windowManager_ = -1;
     std::string dir_;
+    std::string sharedData_;
     std::string main_;
     long long startNs_ = 0;
 };
