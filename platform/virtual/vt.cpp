@@ -50,6 +50,7 @@ class VirtualBackend : public plat::Backend {
     // modals apart, as they are few and go when their modal closes.
     std::deque<Scripted> script;
     std::vector<Scripted> modalAnswers;
+    std::function<bool()> feed;  // reads more of the script on demand
     uint64_t nextOrder = 0;
     std::vector<Call> journal;
     std::function<void(const Call &)> journalSink;
@@ -74,6 +75,7 @@ class VirtualBackend : public plat::Backend {
         calendar = 0;
         script.clear();
         modalAnswers.clear();
+        feed = nullptr;
         nextOrder = 0;
         journal.clear();
         journalSink = nullptr;
@@ -112,17 +114,27 @@ class VirtualBackend : public plat::Backend {
         script.insert(pos, std::move(entry));
     }
 
-    // The input due next of both queues, or null.
-    const Scripted *Next() const {
+    // Reads on until the script holds an input later than now, so that all
+    // that is due is there, and the next one to come.
+    void Refill() {
+        while (feed && (script.empty() || !Before(clock, script.back().at))) {
+            if (!feed()) feed = nullptr;
+        }
+    }
+
+    // The input due next of both queues, or null. At one time the script's
+    // input goes before an answer, as when all of it was scheduled first.
+    const Scripted *Next() {
+        Refill();
         const Scripted *a = script.empty() ? nullptr : &script.front();
         const Scripted *b = modalAnswers.empty() ? nullptr : &modalAnswers.front();
         if (!a) return b;
         if (!b) return a;
-        return Sooner(*b, *a) ? b : a;
+        return Before(b->at, a->at) ? b : a;
     }
 
-    void PopNext() {
-        if (!modalAnswers.empty() && Next() == &modalAnswers.front()) {
+    void PopNext(const Scripted *next) {
+        if (!modalAnswers.empty() && next == &modalAnswers.front()) {
             modalAnswers.erase(modalAnswers.begin());
         } else {
             script.pop_front();
@@ -140,7 +152,7 @@ class VirtualBackend : public plat::Backend {
             if (event.type != plat::InputEvent::Command || modalDepth == 0) {
                 plat::QueueInput(event);
             }
-            PopNext();
+            PopNext(next);
             any = true;
         }
         return any;
@@ -429,6 +441,10 @@ void SetClipboard(const std::string &utf8) {
 
 std::string Clipboard() {
     return Instance().clipboard;
+}
+
+void FeedInput(std::function<bool()> more) {
+    Instance().feed = std::move(more);
 }
 
 void SetBoxDelay(uint32_t ms) {

@@ -68,6 +68,11 @@ void MouseDown(uint32_t at, int x, int y);  // left button, client coordinates
 void MouseUp(uint32_t at, int x, int y);
 void MenuCommand(uint32_t at, UINT id);  // as if chosen from the menu bar
 void CloseWindow(uint32_t at);           // the close button: WM_CLOSE
+// Input read on demand: `more` schedules the next of it with the calls above
+// (at times that never go back) and returns false when none is left. It is
+// asked whenever all that was scheduled has come due, so that a long script
+// is never held whole.
+void FeedInput(std::function<bool()> more);
 // A request to end the program (as a signal brings), or with `windowGone`
 // the main window destroyed from outside.
 void EndSession(uint32_t at, bool windowGone = false);

@@ -92,14 +92,21 @@ TEST_F(ReplayCost, TwoHoursOfVirtualTimeHoldNoMoreMemoryThanTenMinutes) {
         << "ten minutes " << brief.peakKb << " KB, two hours " << longer.peakKb << " KB";
 }
 
-TEST_F(ReplayCost, ThreeHundredThousandLinesAreScheduledInLinearTime) {
+TEST_F(ReplayCost, ThreeHundredThousandLinesAreScheduledInLinearTimeAndNotHeld) {
     // Scheduled one by one in quadratic time these take minutes; in linear
     // time well under a second, and far under the bound on a loaded machine.
     std::string text;
     for (int i = 0; i < 300000; ++i) {
         text += std::to_string(100 + 20 * i) + (i % 2 ? " up left\n" : " down left\n");
     }
+    Outcome brief = Replay({Script("few.txt", "100 down left\n120 up left\n").string()});
     Outcome run = Replay({Script("many.txt", text).string()});
+    ASSERT_EQ(brief.status, 0);
     ASSERT_EQ(run.status, 0);
     EXPECT_LT(run.seconds, 30.0);
+    // Held whole, the lines would take some 25 MB.
+    if (!kSanitized) {
+        EXPECT_LT(run.peakKb, brief.peakKb + 4096)
+            << "two lines " << brief.peakKb << " KB, 300000 lines " << run.peakKb << " KB";
+    }
 }

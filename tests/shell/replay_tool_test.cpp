@@ -39,10 +39,11 @@ class ReplayTool : public ::testing::Test {
         return path;
     }
 
-    Result Run(const std::string &args) {
+    // `feed`, when given, is a command whose output is piped to the tool.
+    Result Run(const std::string &args, const std::string &feed = "") {
         Result r;
-        std::string command = std::string(REPLAY_TOOL) + " " + args + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string();
+        std::string command = (feed.empty() ? "" : feed + " | ") + std::string(REPLAY_TOOL) + " " +
+                              args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
         int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = ReadAll(dir / "out");
@@ -158,6 +159,22 @@ TEST_F(ReplayTool, TypedNamesReachTheScoreFileInCodePage932) {
     std::string file = ReadAll(windows / "Vuzarivo.hsc");
     ASSERT_EQ(file.size(), 52u);
     EXPECT_EQ(file.substr(6, 7), std::string("\x83\x65\x83\x58\x83\x67\0", 7));
+}
+
+TEST_F(ReplayTool, APipedScriptPlaysAsTheSameScriptInAFile) {
+    // A file is read again as the run goes; a pipe cannot be, and is held
+    // whole: both give the same run. Names answer dialogs whatever their
+    // place, so the one written last still serves the first dialog.
+    std::string text;
+    for (int t = 100; t < 30000; t += 40) text += std::to_string(t) + " down down\n";
+    text += "30000 up down\n30500 menu 32775\n31000 name late\n";
+    fs::path script = Script(text);
+    Result fromFile = Run("--box-ms 500 " + script.string());
+    Result fromPipe = Run("--box-ms 500 /dev/stdin", "cat " + script.string());
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_NE(fromFile.out.find(" : late\\n"), std::string::npos) << fromFile.out;
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, fromFile.out);
 }
 
 TEST_F(ReplayTool, BadScriptsAndOptionsExitWithTwo) {

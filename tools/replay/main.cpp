@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,13 @@ bool ScheduleEvent(const replay::Event &e, std::string *why) {
     return true;
 }
 
+// The answers to name dialogs, which serve the dialogs in the order written
+// whatever their times, go to the backend first.
+bool ScheduleAnswer(const replay::Event &e, std::string *why) {
+    if (e.type != replay::Event::Name && e.type != replay::Event::NameCancel) return true;
+    return ScheduleEvent(e, why);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -234,14 +242,32 @@ int main(int argc, char **argv) {
         std::cerr << "tumbravu-replay: " << options.script << ": cannot be read\n";
         return 2;
     }
-    // Events go to the backend as they are read, so that no copy of a long
-    // script is held; a bad line ends the tool before anything runs.
+    // A bad line ends the tool before anything runs, so the whole script is
+    // read first. A file is then read again as the run goes, so that a long
+    // script is never held whole; a pipe cannot be, and is scheduled at once.
     vt::Reset();
+    std::error_code regularError;
+    bool rereadable = std::filesystem::is_regular_file(options.script, regularError);
     replay::Script script;
     std::string error;
-    if (!replay::ReadScript(in, ScheduleEvent, &script, &error)) {
+    if (!replay::ReadScript(in, rereadable ? ScheduleAnswer : ScheduleEvent, &script, &error)) {
         std::cerr << "tumbravu-replay: " << options.script << ": " << error << "\n";
         return 2;
+    }
+    std::ifstream again;
+    std::unique_ptr<replay::ScriptReader> reader;
+    if (rereadable) {
+        again.open(options.script, std::ios::binary);
+        reader.reset(new replay::ScriptReader(again));
+        vt::FeedInput([&reader]() {
+            replay::Event event;
+            std::string ignored;
+            if (!reader->Next(&event, &ignored)) return false;
+            if (event.type != replay::Event::Name && event.type != replay::Event::NameCancel) {
+                ScheduleEvent(event, &ignored);
+            }
+            return true;
+        });
     }
 
     std::error_code ec;

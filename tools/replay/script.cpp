@@ -42,6 +42,8 @@ bool ParseCoordinate(const std::string &word, int *value) {
 // A line longer than any event needs is refused without being kept.
 const size_t kMaxLine = 4096;
 
+}  // namespace
+
 // Reads lines of at most kMaxLine bytes; a longer one is read to its end
 // and reported as too long.
 class LineReader {
@@ -73,6 +75,8 @@ class LineReader {
   private:
     std::istream &in_;
 };
+
+namespace {
 
 std::string Lower(std::string s) {
     for (char &c : s) c = (char)std::tolower((unsigned char)c);
@@ -156,17 +160,16 @@ bool ParseScript(std::istream &in, Script *script, std::string *error) {
     return true;
 }
 
-bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::string *error) {
-    Script &result = *summary;
-    result.events.clear();
-    result.lastTime = 0;
-    result.closes = false;
+ScriptReader::ScriptReader(std::istream &in) : lines_(new LineReader(in)) {}
+ScriptReader::~ScriptReader() = default;
+
+bool ScriptReader::Next(Event *out, std::string *error) {
+    error->clear();
     std::string line;
-    int number = 0;
-    uint32_t previous = 0;
-    LineReader reader(in);
     bool tooLong = false;
-    while (reader.Next(&line, &tooLong)) {
+    int &number = number_;
+    uint32_t &previous = lastTime_;
+    while (lines_->Next(&line, &tooLong)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Editors on Windows often begin a UTF-8 file with a byte order mark.
@@ -207,9 +210,8 @@ bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::s
             if (pos < line.size()) ++pos;
             event.type = Event::Name;
             event.text = line.substr(pos);
-            std::string why;
-            if (!each(event, &why)) return fail(why);
-            continue;
+            *out = event;
+            return true;
         }
 
         std::string a, b;
@@ -241,7 +243,7 @@ bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::s
             event.type = Event::NameCancel;
         } else if (verb == "close") {
             event.type = Event::Close;
-            result.closes = true;
+            closes_ = true;
         } else {
             return fail("unknown event " + Excerpt(name) +
                         " (down, up, click, release, menu, name, name-cancel, close)");
@@ -250,10 +252,25 @@ bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::s
         if (!OnlyCommentLeft(line, pos, &extra)) {
             return fail("unexpected " + Excerpt(extra) + " after " + Excerpt(name));
         }
-        std::string why;
-        if (!each(event, &why)) return fail(why);
+        *out = event;
+        return true;
     }
-    result.lastTime = previous;
+    return false;
+}
+
+bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::string *error) {
+    ScriptReader reader(in);
+    Event event;
+    while (reader.Next(&event, error)) {
+        std::string why;
+        if (!each(event, &why)) {
+            *error = "line " + std::to_string(event.line) + ": " + why;
+            return false;
+        }
+    }
+    if (!error->empty()) return false;
+    summary->lastTime = reader.LastTime();
+    summary->closes = reader.Closes();
     return true;
 }
 

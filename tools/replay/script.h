@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,36 @@ struct Script {
 // naming the line number.
 bool ParseScript(std::istream &in, Script *script, std::string *error);
 
+class LineReader;
+
+// Reads a script one event at a time, keeping none.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::istream &in);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader &) = delete;
+    ScriptReader &operator=(const ScriptReader &) = delete;
+
+    // The next event; false at the end, or with `error` naming a bad line.
+    bool Next(Event *event, std::string *error);
+    // Of the lines read so far: the last time, and whether one closes.
+    uint32_t LastTime() const { return lastTime_; }
+    bool Closes() const { return closes_; }
+
+  private:
+    std::unique_ptr<LineReader> lines_;
+    int number_ = 0;
+    uint32_t lastTime_ = 0;
+    bool closes_ = false;
+};
+
 // Takes one event as it is read; false with a reason refuses its line.
 using EventSink = std::function<bool(const Event &, std::string *why)>;
 
 // Reads a script event by event, keeping none: each goes to `each`, and
-// `summary` gets the last time and whether the script closes (no events).
-// On the first bad or refused line returns false with `error` naming it.
+// `summary` gets the last time and whether the script closes (its events are
+// left alone). On the first bad or refused line returns false with `error`
+// naming it.
 bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::string *error);
 
 // A word of the script as an error quotes it: at most a short excerpt, in
