@@ -287,6 +287,12 @@ void MenuTracker::ToggleBarFocus() {
     }
 }
 
+// The bar title beside the highlighted one, round the ends, for Left or Right.
+int MenuTracker::NeighbourBar(UINT vk) const {
+    int n = layout_->BarCount();
+    return (bar_ + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+}
+
 // Opens the popup whose title has the letter underlined, if one has.
 bool MenuTracker::OpenByMnemonic(char letter) {
     int b = MnemonicBar(letter);
@@ -324,9 +330,8 @@ MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
         }
         case BarFocus: {
             r.consumed = true;
-            int n = layout_->BarCount();
             if (vk == VK_LEFT || vk == VK_RIGHT) {
-                bar_ = (bar_ + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+                bar_ = NeighbourBar(vk);
                 r.changed = true;
             } else if (vk == VK_DOWN || vk == VK_UP || vk == VK_RETURN) {
                 Open(bar_, true);
@@ -341,13 +346,12 @@ MenuResult MenuTracker::KeyDown(UINT vk, bool alt) {
         }
         case PopupOpen: {
             r.consumed = true;
-            int n = layout_->BarCount();
             if (vk == VK_DOWN || vk == VK_UP) {
                 int next = Step(bar_, item_, vk == VK_DOWN ? +1 : -1);
                 r.changed = next != item_;
                 item_ = next;
             } else if (vk == VK_LEFT || vk == VK_RIGHT) {
-                Open((bar_ + (vk == VK_RIGHT ? 1 : n - 1)) % n, true);
+                Open(NeighbourBar(vk), true);
                 r.changed = true;
             } else if (vk == VK_RETURN) {
                 if (item_ >= 0) return Choose(bar_, item_);

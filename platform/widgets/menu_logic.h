@@ -112,6 +112,7 @@ class MenuTracker {
     int MnemonicItem(int popup, char letter) const;
     void ToggleBarFocus();
     bool OpenByMnemonic(char letter);
+    int NeighbourBar(UINT vk) const;
     MenuResult Choose(int popup, int item);
 
     const MenuLayout *layout_;
