@@ -33,7 +33,6 @@ if [ "$want" = test ] || [ "$want" = package ]; then pkgs+=("${package_pkgs[@]}"
 
 if [ "$want" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
-  added_arch=1
 fi
 
 missing=()

@@ -2,7 +2,7 @@
 # Installs what is missing and writes the release files into dist/:
 #   tumbravu_VERSION_ARCH.deb      the Debian package of the native game
 #   tumbravu-VERSION-win32.zip     tumbravu.exe, README.txt, LICENSE.txt
-#   tumbravu-VERSION-web.zip       the web build's static site, when the tree has a web build
+#   tumbravu-VERSION-web.zip       the web build's static site
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,11 +83,7 @@ echo "wrote dist/tumbravu-$version-win32.zip"
 # ---- Web ----------------------------------------------------------------------
 web_zip="$PWD/dist/tumbravu-$version-web.zip"
 rm -f "$web_zip"
-if grep -q '"name": "web"' CMakePresets.json; then
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j "$jobs"
-  (cd build/web/site && zip -q -X -r "$web_zip" .)
-  echo "wrote dist/tumbravu-$version-web.zip"
-else
-  echo "skipping the web zip: this tree has no web build yet"
-fi
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+(cd build/web/site && zip -q -X -r "$web_zip" .)
+echo "wrote dist/tumbravu-$version-web.zip"

@@ -4,8 +4,8 @@
 # UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
 # SDL program under Xvfb, the unit and whole-game tests built with emscripten
 # under node, the web site in headless Chromium, the release
-# files that scripts/package.sh writes, and a bounded fuzz run of the score
-# file.
+# files that scripts/package.sh writes, and bounded fuzz runs of the score
+# file and of the resource and format readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,4 +1,4 @@
-// Text helpers shared inside the platform core, beside those of formats.h.
+// Text functions shared inside the platform core, beside those of formats.h.
 #ifndef TUMBRAVU_PLATFORM_CORE_FMT_TEXT_H
 #define TUMBRAVU_PLATFORM_CORE_FMT_TEXT_H
 

@@ -1,4 +1,4 @@
-// A main window on the virtual backend and a Game built for it, with helpers
+// A main window on the virtual backend and a Game built for it, with functions
 // to lay out the well and read the platform calls the game made.
 #ifndef TUMBRAVU_TESTS_ENGINE_FIXTURE_H
 #define TUMBRAVU_TESTS_ENGINE_FIXTURE_H

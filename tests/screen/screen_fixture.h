@@ -1,5 +1,5 @@
 // A window of the tests' own that routes paints, timers and input straight
-// to a Game, and helpers that compare the presented pixels with the sheets.
+// to a Game, and functions that compare the presented pixels with the sheets.
 #ifndef TUMBRAVU_TESTS_SCREEN_SCREEN_FIXTURE_H
 #define TUMBRAVU_TESTS_SCREEN_SCREEN_FIXTURE_H
 

@@ -1,5 +1,5 @@
 // The menu bar's layout, hit-testing and navigation, the key table and the
-// modal layout helpers, all without a display.
+// modal layout functions, all without a display.
 #include "platform/widgets/menu_logic.h"
 
 #include <gtest/gtest.h>
