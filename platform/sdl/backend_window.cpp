@@ -46,6 +46,7 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     SurviveDisplayLoss(window_);
     xWindow_ = X11WindowId(window_);
+    WatchMainWindow(xWindow_);
 
     SetLegacyTitle(window_, info.titleUtf8);
     SetProgramIcon(window_);

@@ -14,7 +14,12 @@ namespace {
 // own traffic); Xlib's default handler would then end the program with
 // code 1 before the settings are written. No request of ours needs its
 // error to be fatal.
+std::atomic<unsigned long> mainWindow{0};
+
 int ReportAndGoOn(Display *, XErrorEvent *error) {
+    if (error->error_code == BadWindow && error->resourceid != 0 &&
+        error->resourceid == mainWindow.load())
+        return 0;
     std::fprintf(stderr, "tumbravu: X error %d on request %d ignored\n", error->error_code,
                  error->request_code);
     return 0;
@@ -46,6 +51,10 @@ void SurviveDisplayLoss(SDL_Window *window) {
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     XSetIOErrorHandler(ReportLoss);
     XSetIOErrorExitHandler(info.info.x11.display, GoOnWithoutDisplay, nullptr);
+}
+
+void WatchMainWindow(unsigned long id) {
+    mainWindow.store(id);
 }
 
 bool DisplayLost() {

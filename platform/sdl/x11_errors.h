@@ -14,6 +14,9 @@ void KeepGoingAfterXErrors();
 // client is killed off it) no longer ends the program: it is reported once,
 // every later X call does nothing, and DisplayLost says so from then on.
 void SurviveDisplayLoss(SDL_Window *window);
+// Once another client has destroyed the main window `id`, the requests SDL
+// still makes for it fail with BadWindow, as expected: those are not reported.
+void WatchMainWindow(unsigned long id);
 bool DisplayLost();
 
 }  // namespace sdlplat
