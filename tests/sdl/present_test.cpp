@@ -3,7 +3,9 @@
 // window looks the same once it has been drawn anew from scratch.
 #include <gtest/gtest.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/sdl/xsession.h"
 
@@ -13,6 +15,36 @@ using xtest::Session;
 namespace {
 
 const char *const kProgram = TUMBRAVU_PROGRAM;
+
+long long NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+size_t Frames(const Session &x) {
+    size_t n = 0;
+    for (const std::string &line : x.Trace()) n += line.compare(0, 6, "frame ") == 0;
+    return n;
+}
+
+// Waits until more than `after` frames have been presented.
+bool WaitFrameAfter(const Session &x, size_t after) {
+    for (long long end = NowMs() + 10000; NowMs() < end; usleep(20 * 1000))
+        if (Frames(x) > after) return true;
+    return false;
+}
+
+// Waits until no frame has been presented for a while, so that a screenshot
+// sees the last one however slow the machine is.
+bool WaitStill(const Session &x) {
+    for (long long end = NowMs() + 10000; NowMs() < end;) {
+        size_t seen = Frames(x);
+        usleep(400 * 1000);
+        if (Frames(x) == seen) return true;
+    }
+    return false;
+}
 
 // The first pixel where two shots differ, as "x, y", or "" when none does.
 std::string FirstDifference(const Image &a, const Image &b) {
@@ -35,19 +67,25 @@ TEST(PartialPresent, AFastDropAtThreeXLeavesWhatAWholeRedrawShows) {
     x.Xdo({"keydown", "Down"});
     usleep(700 * 1000);
     x.Xdo({"keyup", "Down"});
+    size_t traced = x.Trace().size();
     x.Key("Escape");  // pause: nothing changes from here on
-    usleep(300 * 1000);
+    ASSERT_TRUE(x.WaitTrace("key 27 ", 5000, traced));
+    ASSERT_TRUE(WaitStill(x));
     Image shown = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(shown.ok());
     ASSERT_NE(FirstDifference(start, shown), "") << "the drop showed nothing";
     // A new size makes the window draw everything anew; back to its size,
     // it does so once more.
+    size_t frames = Frames(x);
     x.Xdo({"windowsize", "--sync", x.mainWindow(), std::to_string(start.width + 30),
            std::to_string(start.height + 30)});
-    usleep(300 * 1000);
+    ASSERT_TRUE(WaitFrameAfter(x, frames)) << "no paint after the window grew";
+    ASSERT_TRUE(WaitStill(x));
+    frames = Frames(x);
     x.Xdo({"windowsize", "--sync", x.mainWindow(), std::to_string(start.width),
            std::to_string(start.height)});
-    usleep(300 * 1000);
+    ASSERT_TRUE(WaitFrameAfter(x, frames)) << "no paint after the window shrank back";
+    ASSERT_TRUE(WaitStill(x));
     Image redrawn = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(redrawn.ok());
     EXPECT_EQ(FirstDifference(shown, redrawn), "");
