@@ -32,13 +32,17 @@ function decode(path) {
         }
         pos += 12 + length;
     }
-    if (!header || header.depth !== 8 || header.interlace !== 0 || !(header.colour in CHANNELS)) {
-        throw new Error(`${path}: only 8-bit pictures without interlacing are read`);
+    // Grey and palette pictures may pack 1, 2 or 4 bits a pixel.
+    const packed = header && [1, 2, 4].includes(header.depth) && [0, 3].includes(header.colour);
+    if (!header || !(header.depth === 8 || packed) || header.interlace !== 0 ||
+        !(header.colour in CHANNELS)) {
+        throw new Error(`${path}: only 8-bit or packed grey and palette pictures without interlacing are read`);
     }
-    const {width, height, colour} = header;
-    const bpp = CHANNELS[colour];
+    const {width, height, colour, depth} = header;
+    const samples = CHANNELS[colour];
+    const bpp = packed ? 1 : samples;  // bytes a filter looks back
     const raw = zlib.inflateSync(Buffer.concat(idat));
-    const stride = width * bpp;
+    const stride = packed ? Math.ceil(width * depth / 8) : width * samples;
     if (raw.length !== height * (stride + 1)) throw new Error(`${path}: wrong amount of data`);
     const rows = Buffer.alloc(height * stride);
     for (let y = 0; y < height; ++y) {
@@ -66,7 +70,15 @@ function decode(path) {
     }
     const rgba = Buffer.alloc(width * height * 4);
     for (let i = 0; i < width * height; ++i) {
-        const s = rows.subarray(i * bpp, i * bpp + bpp);
+        let s;
+        if (packed) {
+            const x = i % width, bit = x * depth;
+            const byte = rows[Math.floor(i / width) * stride + (bit >> 3)];
+            const v = (byte >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+            s = [colour === 0 ? v * 255 / ((1 << depth) - 1) : v];
+        } else {
+            s = rows.subarray(i * samples, i * samples + samples);
+        }
         let px;
         if (colour === 0) px = [s[0], s[0], s[0], 255];
         else if (colour === 2) px = [s[0], s[1], s[2], 255];
