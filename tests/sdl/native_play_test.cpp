@@ -275,7 +275,13 @@ TEST_F(NativePlay, AKeyPressIsPresentedByThePaintItRequests) {
     // Attract mode, then Left starts play; each press is followed by its paint.
     const int presses = 5;
     for (int i = 0; i < presses; ++i) x.Key(i % 2 ? "Left" : "Right");
-    ASSERT_TRUE(x.WaitTrace("present", 2000));
+    // Read the trace once the last press has had the time to be presented.
+    auto presented = [&] {
+        int n = 0;
+        for (const std::string &line : x.Trace()) n += line.compare(0, 8, "present ") == 0;
+        return n;
+    };
+    for (int waited = 0; waited < 2000 && presented() < presses; waited += 20) usleep(20 * 1000);
     std::vector<std::string> lines = x.Trace();
     int keys = 0, answered = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
