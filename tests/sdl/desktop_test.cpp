@@ -192,4 +192,10 @@ TEST_F(Desktop, AMaximizedWindowShowsTheGameCentredOnTheSurround) {
     int ox = (big.width - 2 * 239) / 2, oy = (big.height - 2 * 287) / 2;
     EXPECT_EQ(big.At(5, big.height - 5), kSurround);
     EXPECT_TRUE(ShowsStretched(big, before, 2, ox, oy));
+    // Restored, it is the window it was.
+    ASSERT_TRUE(x.Maximize(x.mainWindow(), false));
+    Image back = ShotOnceWide(x, 239);
+    ASSERT_EQ(back.width, 239);
+    EXPECT_EQ(back.height, 287);
+    EXPECT_TRUE(ShowsStretched(back, before, 1, 0, 0));
 }

@@ -342,10 +342,10 @@ bool SendClientMessage(const std::string &display, const std::string &window, bo
 
 }  // namespace
 
-bool Session::Maximize(const std::string &window) {
-    return SendClientMessage(display(), window, true, [](Display *dpy, XClientMessageEvent *m) {
+bool Session::Maximize(const std::string &window, bool on) {
+    return SendClientMessage(display(), window, true, [on](Display *dpy, XClientMessageEvent *m) {
         m->message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-        m->data.l[0] = 1;  // add
+        m->data.l[0] = on ? 1 : 0;  // add or remove
         m->data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
         m->data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
         m->data.l[3] = 1;  // from an application

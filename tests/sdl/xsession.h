@@ -68,8 +68,9 @@ class Session {
     // Publishes the desktop's scaling as a desktop does: Xft.dpi in the
     // root window's resources.
     bool SetXftDpi(int dpi);
-    // Asks the window manager to maximize a window, as its button does.
-    bool Maximize(const std::string &window);
+    // Asks the window manager to maximize a window, or to restore it, as
+    // its button does.
+    bool Maximize(const std::string &window, bool on = true);
     // Holds Down until the game is over, closes the "Game Over" box and
     // waits for the name dialog; then types `name` into it and waits until
     // it is drawn. The dialog's window, or "" when any step fails.
