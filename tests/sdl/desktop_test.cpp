@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -31,12 +32,13 @@ std::string HexId(const std::string &decimal) {
 const int kBar = 19;  // the menu bar's rows above the client area, at 1x
 const uint32_t kMenuGrey = 0xC0C0C0, kSurround = 0x404040;
 
-// The main window once it has the width `width`, or the last shot after `ms`.
-Image ShotOnceWide(Session &x, int width, int ms = 5000) {
+// The main window once `ready` holds for its picture, or the last shot after
+// `ms`: a window manager and a loaded machine take a moment.
+Image ShotOnce(Session &x, const std::function<bool(const Image &)> &ready, int ms = 5000) {
     Image shot;
     for (int waited = 0; waited <= ms; waited += 50) {
         shot = x.Screenshot(x.mainWindow());
-        if (shot.ok() && shot.width == width) break;
+        if (shot.ok() && ready(shot)) break;
         usleep(50 * 1000);
     }
     return shot;
@@ -55,6 +57,14 @@ bool ShowsStretched(const Image &big, const Image &small, int scale, int ox, int
                     return false;
         }
     return true;
+}
+
+// Whether `shot` is `width` wide and shows `small` centred in it at `scale`.
+bool ShowsCentred(const Image &shot, int width, const Image &small, int scale) {
+    return shot.width == width && shot.width >= small.width * scale &&
+           shot.height >= small.height * scale &&
+           ShowsStretched(shot, small, scale, (shot.width - small.width * scale) / 2,
+                          (shot.height - small.height * scale) / 2);
 }
 
 class Desktop : public ::testing::Test {
@@ -155,7 +165,7 @@ TEST_F(Desktop, FullScreenShowsTheGameCentredAtTheLargestWholeScaleAndMapsTheMou
     ASSERT_TRUE(before.ok());
     ASSERT_EQ(before.width, 239);
     x.Key("F11");
-    Image full = ShotOnceWide(x, 1024);
+    Image full = ShotOnce(x, [&](const Image &i) { return ShowsCentred(i, 1024, before, 2); });
     ASSERT_EQ(full.width, 1024);
     ASSERT_EQ(full.height, 768);
     // 239 x 287 fits twice into 1024 x 768: centred at (273, 97).
@@ -167,14 +177,15 @@ TEST_F(Desktop, FullScreenShowsTheGameCentredAtTheLargestWholeScaleAndMapsTheMou
     // A click on File's title where it shows opens its popup; a click on the
     // surround reaches nothing.
     x.Click(x.mainWindow(), ox + 2 * 20, oy + 2 * 9);
-    Image open = x.Screenshot(x.mainWindow());
+    Image open = ShotOnce(
+        x, [&](const Image &i) { return i.At(ox + 2 * 10, oy + 2 * (kBar + 30)) == kMenuGrey; });
     ASSERT_TRUE(open.ok());
     EXPECT_EQ(open.At(ox + 2 * 10, oy + 2 * (kBar + 30)), kMenuGrey);
     x.Key("Escape");
     x.Key("Escape");
     // Alt+Enter leaves full screen: the window is as it was.
     x.Key("alt+Return");
-    Image back = ShotOnceWide(x, 239);
+    Image back = ShotOnce(x, [&](const Image &i) { return ShowsCentred(i, 239, before, 1); });
     ASSERT_EQ(back.width, 239);
     EXPECT_EQ(back.height, 287);
     EXPECT_TRUE(ShowsStretched(back, before, 1, 0, 0));
@@ -184,7 +195,7 @@ TEST_F(Desktop, AMaximizedWindowShowsTheGameCentredOnTheSurround) {
     Image before = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(before.ok());
     ASSERT_TRUE(x.Maximize(x.mainWindow()));
-    Image big = ShotOnceWide(x, 1024);
+    Image big = ShotOnce(x, [&](const Image &i) { return ShowsCentred(i, 1024, before, 2); });
     ASSERT_EQ(big.width, 1024);
     // Below the title bar there is room for twice the game in height.
     int scale = std::min(big.width / 239, big.height / 287);
@@ -194,7 +205,7 @@ TEST_F(Desktop, AMaximizedWindowShowsTheGameCentredOnTheSurround) {
     EXPECT_TRUE(ShowsStretched(big, before, 2, ox, oy));
     // Restored, it is the window it was.
     ASSERT_TRUE(x.Maximize(x.mainWindow(), false));
-    Image back = ShotOnceWide(x, 239);
+    Image back = ShotOnce(x, [&](const Image &i) { return ShowsCentred(i, 239, before, 1); });
     ASSERT_EQ(back.width, 239);
     EXPECT_EQ(back.height, 287);
     EXPECT_TRUE(ShowsStretched(back, before, 1, 0, 0));
