@@ -47,8 +47,10 @@ void SdlBackend::ModalOpened(const plat::ModalView &view) {
             x = wx + (ww - m.width * dpiScale_) / 2;
             y = wy + (wh - m.height * dpiScale_) / 2;
         } else {
-            x = wx + view.x * dpiScale_;
-            y = wy + (BarHeight() + view.y) * dpiScale_;
+            // A dialog stands where its owner's picture puts it, also when
+            // that picture is shown centred and larger.
+            x = wx + canvas_.origin.x + view.x * scale_;
+            y = wy + canvas_.origin.y + (BarHeight() + view.y) * scale_;
         }
     }
     // As Windows makes a dialog: owned by the main window, fixed in size,
