@@ -187,10 +187,7 @@ TEST_F(BackendView, AMessageBoxShowsItsTextsInUtf8AndEndsWithOk) {
 
 INT_PTR CALLBACK NameProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
-        HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
-        SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "\x83\x65\x83\x58XY");  // テスXY
-        SendMessageA(edit, EM_SETSEL, 2, 4);
-        SetFocus(edit);
+        runtime_test::PresetNameEdit(dialog);
         return FALSE;
     }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {

@@ -75,6 +75,13 @@ HWND CreateMenuWindow(const char *title) {
                            wc.hInstance, NULL);
 }
 
+void PresetNameEdit(HWND dialog) {
+    HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "\x83\x65\x83\x58XY");  // テスXY
+    SendMessageA(edit, EM_SETSEL, 2, 4);
+    SetFocus(edit);
+}
+
 bool RunFor(HWND hwnd, UINT ms) {
     SetTimer(hwnd, kStopTimer, ms, NULL);
     MSG msg;

@@ -43,6 +43,10 @@ HWND CreateTestWindow(bool visible = true);
 // (once per platform) and creates a hidden 250 x 315 window of it.
 HWND CreateMenuWindow(const char *title);
 
+// From a name dialog's WM_INITDIALOG: its edit holds テスXY with ス (bytes 2
+// to 4) selected, and has the focus.
+void PresetNameEdit(HWND dialog);
+
 // A key the user presses (`down`) or releases while a box or dialog of this
 // thread has the keyboard focus; it reaches the focused control in turn.
 void KeyToModal(bool down, UINT vk);

@@ -243,10 +243,7 @@ std::string gDialogText;
 INT_PTR CALLBACK KeepTextProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     if (msg == WM_INITDIALOG) {
-        HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
-        SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "\x83\x65\x83\x58XY");  // テスXY
-        SendMessageA(edit, EM_SETSEL, 2, 4);
-        SetFocus(edit);
+        PresetNameEdit(dialog);
         return FALSE;
     }
     if (msg == WM_COMMAND) {
