@@ -26,6 +26,7 @@ int ReportAndGoOn(Display *, XErrorEvent *error) {
 }
 
 std::atomic<bool> displayLost{false};
+Uint32 wakeEvent = 0;
 
 int ReportLoss(Display *) {
     if (!displayLost.load()) std::fprintf(stderr, "tumbravu: the display is gone; ending\n");
@@ -35,8 +36,14 @@ int ReportLoss(Display *) {
 // Xlib ends the program here by default. Returning instead leaves the
 // display marked broken, so that Xlib's calls return at once; the backend
 // sees DisplayLost and goes on without a window.
+// An event, so that a wait for input that was under way when the
+// connection broke ends now, not at its timeout.
 void GoOnWithoutDisplay(Display *, void *) {
-    displayLost.store(true);
+    if (displayLost.exchange(true) || wakeEvent == 0) return;
+    SDL_Event wake;
+    SDL_zero(wake);
+    wake.type = wakeEvent;
+    SDL_PushEvent(&wake);
 }
 
 }  // namespace
@@ -49,6 +56,10 @@ void SurviveDisplayLoss(SDL_Window *window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (wakeEvent == 0) {
+        wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = 0;
+    }
     XSetIOErrorHandler(ReportLoss);
     XSetIOErrorExitHandler(info.info.x11.display, GoOnWithoutDisplay, nullptr);
 }
