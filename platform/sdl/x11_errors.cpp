@@ -35,9 +35,8 @@ int ReportLoss(Display *) {
 
 // Xlib ends the program here by default. Returning instead leaves the
 // display marked broken, so that Xlib's calls return at once; the backend
-// sees DisplayLost and goes on without a window.
-// An event, so that a wait for input that was under way when the
-// connection broke ends now, not at its timeout.
+// sees DisplayLost and goes on without a window. The event ends a wait for
+// input under way at once, not at its timeout.
 void GoOnWithoutDisplay(Display *, void *) {
     if (displayLost.exchange(true) || wakeEvent == 0) return;
     SDL_Event wake;
