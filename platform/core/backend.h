@@ -131,6 +131,10 @@ class Backend {
     virtual void WindowDestroyed() = 0;
     // Called at EndPaint and before every Sleep when the client area changed.
     virtual void Present(const Surface &client) = 0;
+    // Whether Present should be told the changed part narrowly. Finding it
+    // costs every copy onto the window a little, so only a backend that
+    // shows the part alone asks; the others are told the whole area.
+    virtual bool WantsChangedPart() const { return false; }
     virtual void MenuChanged(const std::vector<MenuNode> &bar) = 0;
 
     virtual void ModalOpened(const ModalView &view) = 0;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -70,22 +71,21 @@ struct Span {
 };
 
 // One copy onto a window's surface: where it went and what it showed. The
-// source is named by the content stamp its pixels had (see ContentStamp);
-// a fill has source 0 and its colour in sourceX.
+// source is named by the content stamp its pixels had (see ContentStamp); a
+// copy from a window's own surface gets a fresh stamp, as those pixels
+// change all the time; a fill has source 0 and its colour in sourceX.
 struct Drawing {
     Span to;
     uint64_t source = 0;
     int sourceX = 0, sourceY = 0;
-    bool operator==(const Drawing &o) const {
-        return to.left == o.to.left && to.top == o.to.top && to.right == o.to.right &&
-               to.bottom == o.to.bottom && source == o.source && sourceX == o.sourceX &&
-               sourceY == o.sourceY;
-    }
+    // All fields, no padding: compared as bytes, the quickest way.
+    bool operator==(const Drawing &o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(Drawing) == 4 * sizeof(int) + sizeof(uint64_t) + 2 * sizeof(int),
+              "Drawing is compared as bytes");
 
-// A number no pixels had before: given to a bitmap or a window surface
-// whenever its pixels are made or changed, so that equal stamps mean equal
-// pixels.
+// A number no pixels had before: given to a bitmap whenever its pixels are
+// made or changed, so that equal stamps mean equal pixels.
 uint64_t ContentStamp();
 
 struct Window {
@@ -115,12 +115,16 @@ struct Window {
     bool drewThisPaint = false;     // the paint changed the surface
     std::vector<uint32_t> surface;  // top-level windows only
     bool dirty = false;
-    Span drawn;  // what was drawn on the surface since the last present
-    uint64_t content = 0;
-    // The copies since the last present, and those before it; too many to
-    // keep (overflowed) count as a change of everything drawn.
-    std::vector<Drawing> drawings, shownDrawings;
-    bool drawingsOverflowed = false;
+    // The copies onto the surface since the last present, the first
+    // drawCount of `drawings`; as each comes it is compared with the copy
+    // in its place in the last present that drew (shownCount of them), and
+    // `differing` gathers the rectangles of pairs that differ.
+    std::vector<Drawing> drawings;
+    size_t drawCount = 0;
+    size_t shownCount = 0;
+    Span differing;
+    bool allChanged = true;       // a new surface, or more copies than are kept
+    bool tracksDrawings = false;  // the backend wants the changed part
     HDC dc = nullptr;
 
     // Edit control.
@@ -283,8 +287,36 @@ void PumpUntil(uint32_t until);
 // Painting.
 void PresentIfDirty(Window *w);
 void FillSurface(Window *w, uint32_t colour);
-// Notes a copy onto a window's surface for the next present.
-void NoteDrawing(Window *w, const Drawing &drawing);
+// Far more copies than a paint makes; beyond it everything drawn counts as
+// changed.
+const size_t kMaxDrawings = 4096;
+
+// Marks a window's surface drawn on, for the next present, telling no more.
+inline void MarkDrawn(Window *w) {
+    w->dirty = true;
+    if (w->inPaint) w->drewThisPaint = true;
+    w->allChanged = true;
+}
+
+// Notes a copy onto a window's surface for the next present, for a backend
+// that wants the changed part (tracksDrawings). Inline: a paint makes
+// hundreds.
+inline void NoteDrawing(Window *w, const Drawing &drawing) {
+    w->dirty = true;
+    if (w->inPaint) w->drewThisPaint = true;
+    size_t i = w->drawCount++;
+    if (i < w->drawings.size()) {
+        Drawing &before = w->drawings[i];
+        if (before == drawing) return;
+        w->differing.Add(before.to);
+        w->differing.Add(drawing.to);
+        before = drawing;
+    } else if (i < kMaxDrawings) {
+        w->drawings.push_back(drawing);
+    } else {
+        w->allChanged = true;
+    }
+}
 bool PaintPending(HWND *which);
 void DispatchPaint(HWND hwnd);
 

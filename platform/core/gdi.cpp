@@ -39,7 +39,7 @@ struct Target {
     int width = 0;
     int height = 0;
     Window *window = nullptr;
-    uint64_t *content = nullptr;  // the pixels' content stamp
+    uint64_t *content = nullptr;  // a bitmap's content stamp
 };
 
 bool LookUpTarget(HDC dc, Target *out) {
@@ -53,7 +53,6 @@ bool LookUpTarget(HDC dc, Target *out) {
         out->width = w->clientWidth;
         out->height = w->clientHeight;
         out->window = w;
-        out->content = &w->content;
         return true;
     }
     Bitmap *bitmap = FindBitmap(context->bitmap);
@@ -267,11 +266,13 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     } else {
         MoveRows(rows, dy < 0);
     }
-    if (to.window) {
+    if (to.window && !to.window->tracksDrawings) {
+        MarkDrawn(to.window);
+    } else if (to.window) {
         Drawing copy;
         copy.to = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                    static_cast<int>(bottom)};
-        copy.source = *from.content;
+        copy.source = from.window ? ContentStamp() : *from.content;
         copy.sourceX = static_cast<int>(left + dx);
         copy.sourceY = static_cast<int>(top + dy);
         NoteDrawing(to.window, copy);

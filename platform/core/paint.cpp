@@ -9,26 +9,17 @@ namespace plat {
 
 namespace {
 
-// Far more than a paint makes; beyond it everything drawn counts as changed.
-const size_t kMaxDrawings = 4096;
-
-// What of `drawn` may differ from what the last present showed. The copies
-// since then are paired, in order, with those before the last present:
-// where a pair is the same copy of the same pixels, the last copy onto each
-// point is the same and so is the point, so only the rectangles of pairs
-// that differ count. Copies in another number tell nothing.
+// What may differ from what the last present showed. Where the copies since
+// then pair, in order, with those of the last present that drew, and a pair
+// is the same copy of the same pixels, the last copy onto each point is the
+// same and so is the point: only the rectangles of pairs that differ count.
+// Copies in another number tell nothing but where they went.
 Span ChangedPart(const Window &w) {
-    if (w.drawingsOverflowed || w.drawings.size() != w.shownDrawings.size()) return w.drawn;
-    Span differing;
-    for (size_t i = 0; i < w.drawings.size(); ++i) {
-        if (w.drawings[i] == w.shownDrawings[i]) continue;
-        differing.Add(w.drawings[i].to);
-        differing.Add(w.shownDrawings[i].to);
-    }
-    Span out;
-    out.Add(std::max(differing.left, w.drawn.left), std::max(differing.top, w.drawn.top),
-            std::min(differing.right, w.drawn.right), std::min(differing.bottom, w.drawn.bottom));
-    return out;
+    if (w.allChanged) return {0, 0, w.clientWidth, w.clientHeight};
+    if (w.drawCount == w.shownCount) return w.differing;
+    Span drawn;
+    for (size_t i = 0; i < w.drawCount && i < w.drawings.size(); ++i) drawn.Add(w.drawings[i].to);
+    return drawn;
 }
 
 }  // namespace
@@ -38,21 +29,13 @@ uint64_t ContentStamp() {
     return ++last;
 }
 
-void NoteDrawing(Window *w, const Drawing &drawing) {
-    w->content = ContentStamp();
-    w->dirty = true;
-    w->drawn.Add(drawing.to);
-    if (w->inPaint) w->drewThisPaint = true;
-    if (w->drawings.size() < kMaxDrawings) {
-        w->drawings.push_back(drawing);
-    } else {
-        w->drawingsOverflowed = true;
-    }
-}
-
 void FillSurface(Window *w, uint32_t colour) {
     if (w->surface.empty()) return;
     std::fill(w->surface.begin(), w->surface.end(), colour);
+    if (!w->tracksDrawings) {
+        MarkDrawn(w);
+        return;
+    }
     Drawing fill;
     fill.to = {0, 0, w->clientWidth, w->clientHeight};
     fill.sourceX = static_cast<int>(colour);
@@ -63,16 +46,15 @@ void PresentIfDirty(Window *w) {
     if (!w || !w->dirty) return;
     w->dirty = false;
     Span changed = ChangedPart(*w);
-    // A present that showed nothing new leaves the copies to compare with;
-    // after too many copies there is nothing to compare with.
-    if (w->drawingsOverflowed) {
-        w->shownDrawings.clear();
-    } else if (!w->drawings.empty()) {
-        w->shownDrawings.swap(w->drawings);
+    // A present that showed nothing new leaves the copies to compare with.
+    if (w->drawCount > 0 || w->allChanged) {
+        w->drawings.resize(std::min(w->drawCount, w->drawings.size()));
+        // Past the copies kept, the next present can pair with none.
+        w->shownCount = w->drawCount > kMaxDrawings ? kMaxDrawings + 1 : w->drawCount;
     }
-    w->drawings.clear();
-    w->drawingsOverflowed = false;
-    w->drawn = Span();
+    w->drawCount = 0;
+    w->differing = Span();
+    w->allChanged = false;
     Backend *backend = CurrentBackend();
     if (!backend || w->handle != State().mainWindow) return;
     Surface surface;

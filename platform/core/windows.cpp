@@ -141,8 +141,8 @@ HWND CreateWindowInternal(const char *className, Builtin builtin, WNDPROC proc, 
     if (w->topLevel && builtin == Builtin::None) {
         w->surface.assign(static_cast<size_t>(w->clientWidth) * w->clientHeight,
                           w->hasBrush ? w->brush : 0xFFFFFF);
-        w->drawn.Add(0, 0, w->clientWidth, w->clientHeight);
-        w->content = ContentStamp();
+        Backend *backend = CurrentBackend();
+        w->tracksDrawings = backend && backend->WantsChangedPart();
         HDC dc = reinterpret_cast<HDC>(kDcBase + core.nextDc++);
         core.dcs[reinterpret_cast<uintptr_t>(dc)].window = w->handle;
         GdiChanged();

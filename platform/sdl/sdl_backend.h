@@ -53,6 +53,7 @@ class SdlBackend : public plat::Backend {
     void WindowCreated(const plat::WindowInfo &info) override;
     void WindowDestroyed() override;
     void Present(const plat::Surface &client) override;
+    bool WantsChangedPart() const override { return true; }
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override;
 
     // backend_modal.cpp

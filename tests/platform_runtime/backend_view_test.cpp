@@ -43,6 +43,7 @@ class RecordingBackend : public plat::Backend {
     void WindowCreated(const plat::WindowInfo &info) override { windows.push_back(info); }
     void WindowDestroyed() override {}
     void Present(const plat::Surface &client) override { presented.push_back(client); }
+    bool WantsChangedPart() const override { return true; }
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override { menus.push_back(bar); }
     void ModalOpened(const plat::ModalView &view) override { opened.push_back(view); }
     void ModalChanged(const plat::ModalView &view) override { changed.push_back(view); }
@@ -136,11 +137,7 @@ TEST_F(BackendView, APresentTellsThePartThatChangedSinceTheLastOne) {
         {"one copy from elsewhere in the sheet", false, false, {a, elsewhere}, {100, 200, 20, 10}},
         {"one from another bitmap, one back", false, false, {fromOther, b}, {10, 20, 110, 190}},
         {"the same copies of a bitmap drawn into", false, true, {fromOther, b}, {10, 20, 14, 14}},
-        {"a copy moved: where it lands, the rest stays",
-         false,
-         false,
-         {moved, b},
-         {12, 20, 14, 14}},
+        {"a copy moved: where it was and is", false, false, {moved, b}, {10, 20, 16, 14}},
         {"a copy cut at the corner", false, false, {corner}, {0, 260, 9, 8}},
         {"an erase is the whole area", true, false, {}, {0, 0, 239, 268}},
     };
