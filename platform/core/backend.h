@@ -13,6 +13,15 @@ namespace plat {
 
 const uint32_t kNoDeadline = 0xFFFFFFFFu;
 
+// How long Backend::Wait may block for `deadline`, seen at `now`: -1 for no
+// limit (kNoDeadline), 0 once the deadline has come, else the milliseconds
+// left. The difference is taken signed, so that it holds across the wrap.
+inline int WaitTimeoutMs(uint32_t deadline, uint32_t now) {
+    if (deadline == kNoDeadline) return -1;
+    int32_t left = static_cast<int32_t>(deadline - now);
+    return left > 0 ? left : 0;
+}
+
 // Input as a backend sees it. The core routes it: to the main window, or to
 // the open message box or dialog, which then takes it as a user's input.
 struct InputEvent {

@@ -117,17 +117,7 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
     }
     MenuResult r = down ? tracker_.KeyDown(vk, alt) : tracker_.KeyUp(vk, alt);
     if (r.changed) RenderMain();
-    if (r.close) {
-        plat::InputEvent c;
-        c.type = plat::InputEvent::Close;
-        Queue(c);
-    }
-    if (r.command) {
-        plat::InputEvent c;
-        c.type = plat::InputEvent::Command;
-        c.id = r.command;
-        Queue(c);
-    }
+    for (const plat::InputEvent &c : widgets::MenuEvents(r)) Queue(c);
     if (r.consumed) return;
     if (down) {
         keyPending_ = true;
@@ -175,12 +165,7 @@ void SdlBackend::HandleMainMouse(const SDL_Event &event) {
     }
     MenuResult r = tracker_.MouseUp(lx, ly);
     if (r.changed) RenderMain();
-    if (r.command) {
-        plat::InputEvent c;
-        c.type = plat::InputEvent::Command;
-        c.id = r.command;
-        Queue(c);
-    }
+    for (const plat::InputEvent &c : widgets::MenuEvents(r)) Queue(c);
     // A release outside the client area is not the window's: no capture.
     if (r.consumed || !inside || ly < barH) return;
     e.type = plat::InputEvent::MouseUp;

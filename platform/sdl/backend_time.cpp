@@ -56,23 +56,11 @@ void SdlBackend::Wait(uint32_t deadline) {
             return;
         }
         uint32_t now = NowMs();
-        int timeout = -1;
-        if (deadline != plat::kNoDeadline) {
-            int32_t left = static_cast<int32_t>(deadline - now);
-            if (left <= 0) return;
-            timeout = left;
-        }
-        bool blinking = modal_ && FocusedEdit();
-        if (blinking) {
-            int32_t toBlink = static_cast<int32_t>(modal_->nextBlink - now);
-            if (toBlink <= 0) {
-                modal_->caretOn = !modal_->caretOn;
-                modal_->nextBlink = now + kCaretBlinkMs;
-                RenderModal();
-                toBlink = kCaretBlinkMs;
-            }
-            if (timeout < 0 || toBlink < timeout) timeout = toBlink;
-        }
+        int timeout = plat::WaitTimeoutMs(deadline, now);
+        if (timeout == 0) return;
+        if (modal_ && FocusedEdit() &&
+            widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
+            RenderModal();
         if (uint32_t repeat = gamepads_.NextRepeat()) {
             int32_t toRepeat = static_cast<int32_t>(repeat - now);
             if (toRepeat <= 0) {

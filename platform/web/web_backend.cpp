@@ -100,22 +100,11 @@ void WebBackend::Wait(uint32_t deadline) {
             return;
         }
         uint32_t now = NowMs();
-        int timeout = -1;
-        if (deadline != plat::kNoDeadline) {
-            int32_t left = static_cast<int32_t>(deadline - now);
-            if (left <= 0) return;
-            timeout = left;
-        }
-        if (modal_ && FocusedEdit()) {
-            int32_t toBlink = static_cast<int32_t>(modal_->nextBlink - now);
-            if (toBlink <= 0) {
-                modal_->caretOn = !modal_->caretOn;
-                modal_->nextBlink = now + kCaretBlinkMs;
-                Render();
-                toBlink = kCaretBlinkMs;
-            }
-            if (timeout < 0 || toBlink < timeout) timeout = toBlink;
-        }
+        int timeout = plat::WaitTimeoutMs(deadline, now);
+        if (timeout == 0) return;
+        if (modal_ && FocusedEdit() &&
+            widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
+            Render();
         PageWaitForInput(timeout);
         Drain();
     }
@@ -388,17 +377,7 @@ void WebBackend::Handle(const PageEvent &event) {
 
 void WebBackend::QueueMenuResult(const MenuResult &r) {
     if (r.changed) Render();
-    if (r.close) {
-        plat::InputEvent c;
-        c.type = plat::InputEvent::Close;
-        Queue(c);
-    }
-    if (r.command) {
-        plat::InputEvent c;
-        c.type = plat::InputEvent::Command;
-        c.id = r.command;
-        Queue(c);
-    }
+    for (const plat::InputEvent &c : widgets::MenuEvents(r)) Queue(c);
 }
 
 void WebBackend::HandleKey(const PageEvent &event) {

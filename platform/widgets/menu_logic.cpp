@@ -186,6 +186,22 @@ MenuResult MenuTracker::Choose(int popup, int item) {
     return r;
 }
 
+std::vector<plat::InputEvent> MenuEvents(const MenuResult &r) {
+    std::vector<plat::InputEvent> events;
+    if (r.close) {
+        plat::InputEvent c;
+        c.type = plat::InputEvent::Close;
+        events.push_back(c);
+    }
+    if (r.command) {
+        plat::InputEvent c;
+        c.type = plat::InputEvent::Command;
+        c.id = r.command;
+        events.push_back(c);
+    }
+    return events;
+}
+
 bool MenuTracker::Cancel() {
     bool was = mode_ != Idle;
     mode_ = Idle;

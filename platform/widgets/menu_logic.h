@@ -83,6 +83,10 @@ struct MenuResult {
     bool close = false;     // Alt+F4
 };
 
+// The input a menu result hands to the window, in the order the window
+// takes it: Alt+F4's close, then the item chosen.
+std::vector<plat::InputEvent> MenuEvents(const MenuResult &r);
+
 // Navigation: the bar is idle, has the keyboard focus (F10 or Alt) with
 // one item highlighted, or shows one popup.
 class MenuTracker {

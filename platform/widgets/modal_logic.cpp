@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/widgets/look.h"
+
 namespace widgets {
 
 namespace {
@@ -191,6 +193,18 @@ ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const Measu
     m.width = std::max(1, m.width);
     m.height = std::max(1, m.height);
     return m;
+}
+
+bool BlinkCaret(uint32_t now, bool *caretOn, uint32_t *nextBlink, int *timeout) {
+    int32_t toBlink = static_cast<int32_t>(*nextBlink - now);
+    bool due = toBlink <= 0;
+    if (due) {
+        *caretOn = !*caretOn;
+        *nextBlink = now + kCaretBlinkMs;
+        toBlink = kCaretBlinkMs;
+    }
+    if (*timeout < 0 || toBlink < *timeout) *timeout = toBlink;
+    return due;
 }
 
 }  // namespace widgets

@@ -68,6 +68,11 @@ int EditOffsetAt(const std::string &text, int x, const MeasureFn &measure);
 // Clamps a byte offset into `text` to a character boundary at or before it.
 int Utf8Boundary(const std::string &text, int offset);
 
+// Flips a focused edit's caret when its blink is due at `now`, and shortens
+// `*timeout` (milliseconds, -1: none) to the next blink. True when it flipped:
+// the edit must be drawn again.
+bool BlinkCaret(uint32_t now, bool *caretOn, uint32_t *nextBlink, int *timeout);
+
 }  // namespace widgets
 
 #endif

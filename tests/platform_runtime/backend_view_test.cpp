@@ -80,6 +80,22 @@ const plat::ModalControl *Control(const plat::ModalView &view, int id) {
     return nullptr;
 }
 
+TEST(WaitTimeout, CountsSignedAcrossTheClocksWrap) {
+    struct Case {
+        uint32_t deadline, now;
+        int expected;
+    } cases[] = {
+        {plat::kNoDeadline, 5, -1},
+        {1000, 400, 600},
+        {1000, 1000, 0},        // due: a poll
+        {1000, 1200, 0},        // overdue: still a poll
+        {20, 0xFFFFFFF0u, 36},  // the deadline lies past the wrap
+        {0xFFFFFFF0u, 20, 0},   // the clock has wrapped past it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plat::WaitTimeoutMs(c.deadline, c.now), c.expected) << c.deadline << " " << c.now;
+}
+
 TEST_F(BackendView, TheMainWindowAndItsMenuInUtf8) {
     HWND window = MainWindow("tumbra\x82\xDD\x82\xC9");
     ASSERT_NE(window, (HWND)NULL);

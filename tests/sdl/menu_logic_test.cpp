@@ -283,6 +283,31 @@ TEST_F(MenuTest, WhichKeysReachTheWindow) {
     EXPECT_TRUE(r.consumed);
 }
 
+TEST(MenuEvents, CloseGoesBeforeTheChosenCommand) {
+    struct Case {
+        bool close;
+        UINT command;
+        std::vector<plat::InputEvent::Type> types;
+    } cases[] = {
+        {false, 0, {}},
+        {true, 0, {plat::InputEvent::Close}},
+        {false, CMD_ABOUT, {plat::InputEvent::Command}},
+        {true, CMD_QUIT, {plat::InputEvent::Close, plat::InputEvent::Command}},
+    };
+    for (const Case &c : cases) {
+        MenuResult r;
+        r.consumed = r.changed = true;
+        r.close = c.close;
+        r.command = c.command;
+        std::vector<plat::InputEvent> events = MenuEvents(r);
+        ASSERT_EQ(events.size(), c.types.size()) << c.close << " " << c.command;
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].type, c.types[i]);
+            if (events[i].type == plat::InputEvent::Command) EXPECT_EQ(events[i].id, c.command);
+        }
+    }
+}
+
 TEST_F(MenuTest, ChangedMenuKeepsCheckMarksInTheLayout) {
     std::vector<plat::MenuNode> bar = GameMenu();
     bar[1].children[2].checked = false;
@@ -380,6 +405,32 @@ TEST(LayoutEdit, CaretSelectionCompositionAndScroll) {
     // An offset inside a multi-byte character is taken back to its start.
     v = LayoutEdit("名前", 4, 4, "", 0, 100, 0, Measure);
     EXPECT_EQ(v.caretX, 18);
+}
+
+TEST(BlinkCaret, FlipsWhenDueAndWaitsNoLongerThanTheNextBlink) {
+    struct Case {
+        uint32_t now, nextBlink;
+        int timeout;  // before
+        bool flips;
+        int timeoutAfter;
+        uint32_t nextAfter;
+    } cases[] = {
+        {100, 300, -1, false, 200, 300},       // no other limit: the blink's
+        {100, 300, 50, false, 50, 300},        // a sooner deadline stays
+        {100, 300, 900, false, 200, 300},      // a later one is cut short
+        {300, 300, -1, true, 530, 830},        // due to the millisecond
+        {400, 300, 100, true, 100, 930},       // overdue: counted from now
+        {5, 0xFFFFFFFBu, -1, true, 530, 535},  // due across the clock's wrap
+    };
+    for (const Case &c : cases) {
+        bool on = true;
+        uint32_t next = c.nextBlink;
+        int timeout = c.timeout;
+        EXPECT_EQ(BlinkCaret(c.now, &on, &next, &timeout), c.flips) << c.now;
+        EXPECT_EQ(on, !c.flips) << c.now;
+        EXPECT_EQ(next, c.nextAfter) << c.now;
+        EXPECT_EQ(timeout, c.timeoutAfter) << c.now;
+    }
 }
 
 TEST(EditOffsetAt, PutsTheCaretAtTheNearestWholeCharacter) {
