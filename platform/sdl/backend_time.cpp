@@ -58,6 +58,11 @@ void SdlBackend::Wait(uint32_t deadline) {
         uint32_t now = NowMs();
         int timeout = plat::WaitTimeoutMs(deadline, now);
         if (timeout == 0) return;
+        // SDL's wait goes on polling a broken X connection until its
+        // timeout (for ever without one), so no wait is longer than this:
+        // a display that has gone is seen within it.
+        const int kLongestWait = 200;
+        if (timeout < 0 || timeout > kLongestWait) timeout = kLongestWait;
         if (modal_ && FocusedEdit() &&
             widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
             RenderModal();
@@ -69,7 +74,7 @@ void SdlBackend::Wait(uint32_t deadline) {
             }
             if (timeout < 0 || toRepeat < timeout) timeout = toRepeat;
         }
-        int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+        int got = SDL_WaitEventTimeout(&event, timeout);
         if (got) {
             Handle(event);
             while (SDL_PollEvent(&event)) Handle(event);

@@ -26,7 +26,6 @@ int ReportAndGoOn(Display *, XErrorEvent *error) {
 }
 
 std::atomic<bool> displayLost{false};
-Uint32 wakeEvent = 0;
 
 int ReportLoss(Display *) {
     if (!displayLost.load()) std::fprintf(stderr, "tumbravu: the display is gone; ending\n");
@@ -35,14 +34,9 @@ int ReportLoss(Display *) {
 
 // Xlib ends the program here by default. Returning instead leaves the
 // display marked broken, so that Xlib's calls return at once; the backend
-// sees DisplayLost and goes on without a window. The event ends a wait for
-// input under way at once, not at its timeout.
+// sees DisplayLost and goes on without a window.
 void GoOnWithoutDisplay(Display *, void *) {
-    if (displayLost.exchange(true) || wakeEvent == 0) return;
-    SDL_Event wake;
-    SDL_zero(wake);
-    wake.type = wakeEvent;
-    SDL_PushEvent(&wake);
+    displayLost.store(true);
 }
 
 }  // namespace
@@ -55,10 +49,6 @@ void SurviveDisplayLoss(SDL_Window *window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    if (wakeEvent == 0) {
-        wakeEvent = SDL_RegisterEvents(1);
-        if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = 0;
-    }
     XSetIOErrorHandler(ReportLoss);
     XSetIOErrorExitHandler(info.info.x11.display, GoOnWithoutDisplay, nullptr);
 }

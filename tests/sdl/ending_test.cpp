@@ -36,7 +36,7 @@ size_t Count(const std::vector<std::string> &lines, const std::string &prefix, s
 }
 
 enum class How { Term, Interrupt, HangUp, ServerEnds, WindowDestroyed };
-enum class Where { Playing, AboutBox, NameDialog };
+enum class Where { Playing, Paused, AboutBox, NameDialog };
 
 struct EndCase {
     const char *what;
@@ -79,7 +79,9 @@ TEST_P(EndFromOutside, EndsAsClosingTheWindowDoesKeepingWhatWasTyped) {
     const EndCase &c = GetParam();
     x.Key("alt+o");
     x.Key("m");  // monochrome: the exit write must store it
-    if (c.where == Where::AboutBox) {
+    if (c.where == Where::Paused) {
+        x.Key("Escape");  // nothing is due any more: the wait has no deadline
+    } else if (c.where == Where::AboutBox) {
         x.Key("alt+h");
         x.Key("a");
         ASSERT_FALSE(x.ModalWindow().empty());
@@ -116,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"HangUpUnderTheAboutBox", How::HangUp, Where::AboutBox},
                       EndCase{"TermInTheNameDialog", How::Term, Where::NameDialog},
                       EndCase{"ServerEndsWhilePlaying", How::ServerEnds, Where::Playing},
+                      EndCase{"ServerEndsWhilePaused", How::ServerEnds, Where::Paused},
                       EndCase{"ServerEndsInTheNameDialog", How::ServerEnds, Where::NameDialog},
                       EndCase{"WindowDestroyedWhilePlaying", How::WindowDestroyed, Where::Playing},
                       EndCase{"WindowDestroyedInTheNameDialog", How::WindowDestroyed,
