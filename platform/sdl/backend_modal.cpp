@@ -151,11 +151,7 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
         return;
     }
     if (event.type == SDL_MOUSEMOTION) {
-        bool inside = m.pressed >= 0 && hit == m.pressed;
-        if (m.pressed >= 0 && inside != m.pressedInside) {
-            m.pressedInside = inside;
-            RenderModal();
-        }
+        if (m.press.Move(hit)) RenderModal();
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
@@ -167,25 +163,15 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
             return;
         }
         if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Button") == 0) {
-            m.pressed = hit;
-            m.pressedInside = true;
+            m.press.Begin(hit);
             RenderModal();
         }
         return;
     }
-    // A button is pressed when the mouse is released over it.
-    int pressed = m.pressed;
-    m.pressed = -1;
-    m.pressedInside = false;
-    if (pressed >= 0) {
-        RenderModal();
-        if (hit == pressed) {
-            plat::InputEvent e;
-            e.type = plat::InputEvent::ModalButton;
-            e.id = static_cast<UINT>(m.controls[pressed].id);
-            Queue(e);
-        }
-    }
+    if (!m.press.Held()) return;
+    int pressed = m.press.End(hit);
+    RenderModal();
+    if (pressed >= 0) Queue(widgets::ButtonPressed(m.controls[pressed]));
 }
 
 void SdlBackend::QueueEditPointer(plat::InputEvent::Type type, int control, int x, int clicks) {
@@ -217,7 +203,7 @@ void SdlBackend::RenderModal() {
     for (size_t i = 0; i < m.controls.size(); ++i) {
         const plat::ModalControl &c = m.controls[i];
         if (SDL_strcasecmp(c.className.c_str(), "Button") == 0)
-            DrawButton(s, c, m.pressed == static_cast<int>(i) && m.pressedInside);
+            DrawButton(s, c, m.press.LooksPressed(static_cast<int>(i)));
         else if (SDL_strcasecmp(c.className.c_str(), "Edit") == 0)
             DrawEdit(s, c);
         else

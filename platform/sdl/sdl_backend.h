@@ -79,9 +79,8 @@ class SdlBackend : public plat::Backend {
         BoxLayout box;
         int width = 0, height = 0;  // client area at 1x
         int scale = 1;              // device pixels per 1x pixel
-        int pressed = -1;           // control index held down by the mouse
-        int dragEdit = -1;          // edit control index the mouse selects in
-        bool pressedInside = false;
+        widgets::ButtonPress press;
+        int dragEdit = -1;        // edit control index the mouse selects in
         std::string composition;  // input method text being composed
         int compositionCursor = 0;
         int editScroll = 0;

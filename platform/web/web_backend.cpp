@@ -522,42 +522,28 @@ void WebBackend::HandleModalMouse(const PageEvent &event) {
         if (Rect{c.x, c.y, c.width, c.height}.Contains(lx, ly)) hit = static_cast<int>(i);
     }
     if (event.type == PageEvent::MouseMove) {
-        bool inside = m.pressed >= 0 && hit == m.pressed;
-        if (m.pressed >= 0 && inside != m.pressedInside) {
-            m.pressedInside = inside;
-            Render();
-        }
+        if (m.press.Move(hit)) Render();
         return;
     }
     if (event.type == PageEvent::MouseDown) {
         if (hit >= 0 && IsClass(m.controls[hit], "Button")) {
-            m.pressed = hit;
-            m.pressedInside = true;
+            m.press.Begin(hit);
             Render();
         }
         return;
     }
     Rect outer{m.x - kBorder, m.y - kBorder - kCaption, m.width + 2 * kBorder,
                m.height + 2 * kBorder + kCaption};
-    if (m.pressed < 0 && CloseBox(outer).Contains(event.x, event.y)) {
+    if (!m.press.Held() && CloseBox(outer).Contains(event.x, event.y)) {
         plat::InputEvent c;
         c.type = plat::InputEvent::Close;
         Queue(c);
         return;
     }
-    // A button is pressed when the mouse is released over it.
-    int pressed = m.pressed;
-    m.pressed = -1;
-    m.pressedInside = false;
-    if (pressed >= 0) {
-        Render();
-        if (hit == pressed) {
-            plat::InputEvent e;
-            e.type = plat::InputEvent::ModalButton;
-            e.id = static_cast<UINT>(m.controls[pressed].id);
-            Queue(e);
-        }
-    }
+    if (!m.press.Held()) return;
+    int pressed = m.press.End(hit);
+    Render();
+    if (pressed >= 0) Queue(widgets::ButtonPressed(m.controls[pressed]));
 }
 
 void WebBackend::DrawModal() {
@@ -574,7 +560,7 @@ void WebBackend::DrawModal() {
     for (size_t i = 0; i < m.controls.size(); ++i) {
         const plat::ModalControl &c = m.controls[i];
         if (IsClass(c, "Button"))
-            DrawButton(c, m.pressed == static_cast<int>(i) && m.pressedInside);
+            DrawButton(c, m.press.LooksPressed(static_cast<int>(i)));
         else if (IsClass(c, "Edit"))
             DrawEdit(c);
         else

@@ -48,8 +48,7 @@ class WebBackend : public plat::Backend {
         widgets::BoxLayout box;
         int width = 0, height = 0;  // client area
         int x = 0, y = 0;           // client area's top left on the canvas
-        int pressed = -1;           // control index held down by the mouse
-        bool pressedInside = false;
+        widgets::ButtonPress press;
         std::string composition;
         int compositionCursor = 0;
         int editScroll = 0;

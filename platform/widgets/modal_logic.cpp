@@ -195,6 +195,27 @@ ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const Measu
     return m;
 }
 
+bool ButtonPress::Move(int hit) {
+    bool over = held_ >= 0 && hit == held_;
+    if (held_ < 0 || over == over_) return false;
+    over_ = over;
+    return true;
+}
+
+int ButtonPress::End(int hit) {
+    int held = held_;
+    held_ = -1;
+    over_ = false;
+    return held >= 0 && hit == held ? held : -1;
+}
+
+plat::InputEvent ButtonPressed(const plat::ModalControl &button) {
+    plat::InputEvent e;
+    e.type = plat::InputEvent::ModalButton;
+    e.id = static_cast<UINT>(button.id);
+    return e;
+}
+
 bool BlinkCaret(uint32_t now, bool *caretOn, uint32_t *nextBlink, int *timeout) {
     int32_t toBlink = static_cast<int32_t>(*nextBlink - now);
     bool due = toBlink <= 0;

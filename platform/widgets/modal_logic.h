@@ -42,6 +42,32 @@ ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const Measu
 // without case).
 bool IsClass(const plat::ModalControl &control, const char *name);
 
+// A modal's button held down by the mouse. As on Windows it looks pressed
+// while the pointer is over it, and is pressed for good only when the mouse
+// is let go there.
+class ButtonPress {
+  public:
+    void Begin(int button) {
+        held_ = button;
+        over_ = true;
+    }
+    // The pointer is over control `hit` (-1: none). True when the button's
+    // look changed.
+    bool Move(int hit);
+    // The mouse is let go over `hit`: the press ends. Returns the button
+    // pressed (let go over it), or -1.
+    int End(int hit);
+    bool Held() const { return held_ >= 0; }
+    bool LooksPressed(int control) const { return held_ == control && over_; }
+
+  private:
+    int held_ = -1;
+    bool over_ = false;
+};
+
+// The input a button pressed for good hands to the core.
+plat::InputEvent ButtonPressed(const plat::ModalControl &button);
+
 // What an edit control shows: its text with an input method's composition
 // put in place of the selection, the caret and the highlighted range, all in
 // pixels from the text's start, and the horizontal scroll that keeps the

@@ -433,6 +433,41 @@ TEST(BlinkCaret, FlipsWhenDueAndWaitsNoLongerThanTheNextBlink) {
     }
 }
 
+TEST(ButtonPress, PressesOnlyWhenLetGoOverTheButtonHeld) {
+    // Button 1 is held; the pointer then visits the controls `moves` (-1:
+    // none) and the mouse is let go over `release`.
+    struct Case {
+        std::vector<int> moves;
+        std::vector<bool> redraws;  // one a move
+        int release;
+        int pressed;
+    } cases[] = {
+        {{}, {}, 1, 1},
+        {{1, 1}, {false, false}, 1, 1},           // staying over it changes nothing
+        {{2, -1, 1}, {true, false, true}, 1, 1},  // off and back on
+        {{2}, {true}, 2, -1},                     // let go over another control
+        {{-1}, {true}, -1, -1},                   // let go over nothing
+        {{2}, {true}, 1, 1},                      // the release's place counts
+    };
+    for (const Case &c : cases) {
+        ButtonPress press;
+        EXPECT_FALSE(press.Held());
+        press.Begin(1);
+        EXPECT_TRUE(press.LooksPressed(1));
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            EXPECT_EQ(press.Move(c.moves[i]), c.redraws[i]) << c.release << " move " << i;
+            EXPECT_EQ(press.LooksPressed(1), c.moves[i] == 1) << c.release << " move " << i;
+        }
+        EXPECT_EQ(press.End(c.release), c.pressed) << c.release;
+        EXPECT_FALSE(press.Held());
+        EXPECT_FALSE(press.LooksPressed(1));
+    }
+    // Nothing held: the pointer and a release do nothing.
+    ButtonPress idle;
+    EXPECT_FALSE(idle.Move(1));
+    EXPECT_EQ(idle.End(1), -1);
+}
+
 TEST(EditOffsetAt, PutsTheCaretAtTheNearestWholeCharacter) {
     // Measure makes every byte 6 pixels wide: 名 is 18 pixels, "a" 6.
     const struct {
