@@ -67,15 +67,10 @@ const int kPairs = 50;
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    for (int i = 0; i < kPairs; ++i) {
-        benchmark::RegisterBenchmark("BM_PlayPaint", BM_PlayPaint);
-        benchmark::RegisterBenchmark("BM_WholeClientCopy", BM_WholeClientCopy);
-    }
-    screentest::PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const std::vector<double> &paints = reporter.times["BM_PlayPaint"];
-    const std::vector<double> &copies = reporter.times["BM_WholeClientCopy"];
+    std::map<std::string, std::vector<double>> times = screentest::RunPairs(
+        kPairs, "BM_PlayPaint", BM_PlayPaint, "BM_WholeClientCopy", BM_WholeClientCopy);
+    const std::vector<double> &paints = times["BM_PlayPaint"];
+    const std::vector<double> &copies = times["BM_WholeClientCopy"];
     std::vector<double> ratios = screentest::PairRatios(paints, copies);
     if (ratios.empty()) {
         std::fprintf(stderr, "no pair of paint and copy figures to compare\n");

@@ -29,6 +29,22 @@ struct Spread {
     double min = 0, median = 0, max = 0;
 };
 
+// Runs `first` and then `second`, `pairs` times over, and hands back the
+// time per iteration of each run, by name.
+using BenchmarkFn = void (*)(benchmark::State &);
+inline std::map<std::string, std::vector<double>> RunPairs(int pairs, const char *first,
+                                                           BenchmarkFn firstFn, const char *second,
+                                                           BenchmarkFn secondFn) {
+    for (int i = 0; i < pairs; ++i) {
+        benchmark::RegisterBenchmark(first, firstFn);
+        benchmark::RegisterBenchmark(second, secondFn);
+    }
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.times;
+}
+
 inline Spread SpreadOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();

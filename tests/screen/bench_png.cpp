@@ -2,6 +2,7 @@
 // libpng, beside the stored-block writer on the same frame in the same run.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,16 +68,12 @@ int main(int argc, char **argv) {
            std::to_string(getpid()) + ".png";
     long compressedBytes = WrittenBytes(plat::WritePngFile);
     long storedBytes = WrittenBytes(plat::WriteStoredPngFile);
-    for (int i = 0; i < kPairs; ++i) {
-        benchmark::RegisterBenchmark("BM_WritePngCompressed", BM_WritePngCompressed);
-        benchmark::RegisterBenchmark("BM_WritePngStored", BM_WritePngStored);
-    }
-    screentest::PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    std::map<std::string, std::vector<double>> times =
+        screentest::RunPairs(kPairs, "BM_WritePngCompressed", BM_WritePngCompressed,
+                             "BM_WritePngStored", BM_WritePngStored);
     unlink(path.c_str());
-    std::vector<double> ratios = screentest::PairRatios(reporter.times["BM_WritePngStored"],
-                                                        reporter.times["BM_WritePngCompressed"]);
+    std::vector<double> ratios =
+        screentest::PairRatios(times["BM_WritePngStored"], times["BM_WritePngCompressed"]);
     if (ratios.empty() || compressedBytes == 0) {
         std::fprintf(stderr, "no pair of figures to compare\n");
         return 1;
