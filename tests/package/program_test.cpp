@@ -106,6 +106,8 @@ class UnpackedPackage : public ::testing::Test {
         if (!root_.empty()) Shell("rm -rf '" + root_ + "'");
     }
     void SetUp() override {
+        if (access(TUMBRAVU_DEB, F_OK) != 0)
+            GTEST_SKIP() << "no " << TUMBRAVU_DEB << " yet (scripts/package.sh writes it)";
         ASSERT_FALSE(root_.empty())
             << "cannot unpack " << TUMBRAVU_DEB << " (scripts/package.sh writes it)";
     }

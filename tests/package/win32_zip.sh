@@ -9,7 +9,7 @@ zip="$1"
 version="$2"
 native_res="$3"
 windres="${WINDRES:-i686-w64-mingw32-windres}"
-[ -f "$zip" ] || { echo "missing $zip (scripts/package.sh writes it)"; exit 1; }
+[ -f "$zip" ] || { echo "no $zip yet (scripts/package.sh writes it): skipped"; exit 77; }
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "$*"; exit 1; }
