@@ -36,6 +36,9 @@ cmake --build --preset web-tests -j "$jobs"
 ctest --test-dir build/web-tests -j "$jobs" --output-on-failure
 # The release files in dist/, which the package tests check.
 bash scripts/package.sh
+# The benchmarks, one at a time and shown whole: each prints its figures
+# against a baseline measured in the same run.
+ctest --test-dir build/native -L bench --verbose
 # End-to-end tests drive real windows on a possibly loaded machine: a case
 # that fails is run once more, and fails the run only if it fails again.
-ctest --test-dir build/native -j "$jobs" --output-on-failure --repeat until-pass:2
+ctest --test-dir build/native -j "$jobs" -LE bench --output-on-failure --repeat until-pass:2
