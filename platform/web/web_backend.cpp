@@ -474,6 +474,12 @@ void WebBackend::PlaceModal() {
     m.y = std::max(0, std::min(y, WindowHeight() - outerH)) + kBorder + kCaption;
 }
 
+Rect WebBackend::ModalFrame() const {
+    const Modal &m = *modal_;
+    return Rect{m.x - kBorder, m.y - kBorder - kCaption, m.width + 2 * kBorder,
+                m.height + 2 * kBorder + kCaption};
+}
+
 void WebBackend::ModalOpened(const plat::ModalView &view) {
     ModalClosed();
     tracker_.Cancel();
@@ -532,9 +538,7 @@ void WebBackend::HandleModalMouse(const PageEvent &event) {
         }
         return;
     }
-    Rect outer{m.x - kBorder, m.y - kBorder - kCaption, m.width + 2 * kBorder,
-               m.height + 2 * kBorder + kCaption};
-    if (!m.press.Held() && CloseBox(outer).Contains(event.x, event.y)) {
+    if (!m.press.Held() && CloseBox(ModalFrame()).Contains(event.x, event.y)) {
         plat::InputEvent c;
         c.type = plat::InputEvent::Close;
         Queue(c);
@@ -548,8 +552,7 @@ void WebBackend::HandleModalMouse(const PageEvent &event) {
 
 void WebBackend::DrawModal() {
     Modal &m = *modal_;
-    Rect outer{m.x - kBorder, m.y - kBorder - kCaption, m.width + 2 * kBorder,
-               m.height + 2 * kBorder + kCaption};
+    Rect outer = ModalFrame();
     PageFill(outer.x, outer.y, outer.w, outer.h, kFace);
     DrawWindowFrame(outer, m.view.captionUtf8, true);
     int y = m.y + m.box.textY;

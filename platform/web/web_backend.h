@@ -78,6 +78,7 @@ class WebBackend : public plat::Backend {
 
     void BuildModal(const plat::ModalView &view);
     void PlaceModal();
+    widgets::Rect ModalFrame() const;  // the modal window's frame on the canvas
     void DrawModal();
     void DrawButton(const plat::ModalControl &c, bool pushed);
     void DrawEdit(const plat::ModalControl &c);
