@@ -28,6 +28,13 @@ inline PieceCell TurnedBack(PieceCell cell) {
     return PieceCell{cell.dy, -cell.dx};
 }
 
+// The piece with every cell turned by `turn`, its kind unchanged.
+inline Piece Turned(const Piece &piece, PieceCell (*turn)(PieceCell)) {
+    Piece turned = piece;
+    for (int32_t i = 0; i < 4; ++i) turned.cells[i] = turn(piece.cells[i]);
+    return turned;
+}
+
 // A flat I bar whose first cell is (1, 0) turns about the row below its pivot.
 inline int32_t TurnRow(const Piece &piece, int32_t pieceY) {
     if (piece.kind == KIND_I && piece.cells[0].dx == 1 && piece.cells[0].dy == 0) {

@@ -47,11 +47,11 @@ void Game::Erase() {
 void Game::Turn() {
     if (current.kind == KIND_O) return;
     pieceY = TurnRow(current, pieceY);
-    for (int32_t i = 0; i < 4; ++i) current.cells[i] = TurnedClockwise(current.cells[i]);
+    current = Turned(current, TurnedClockwise);
 }
 
 // The preview piece has no position; the O and the I are never turned here.
 void Game::TurnNext() {
     if (next.kind == KIND_O || next.kind == KIND_I) return;
-    for (int32_t i = 0; i < 4; ++i) next.cells[i] = TurnedClockwise(next.cells[i]);
+    next = Turned(next, TurnedClockwise);
 }

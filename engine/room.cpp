@@ -20,12 +20,6 @@ bool HasRoom(const int32_t *grid, const Piece &piece, int32_t x, int32_t y) {
     return true;
 }
 
-Piece Turned(const Piece &piece, PieceCell (*turn)(PieceCell)) {
-    Piece turned = piece;
-    for (int32_t i = 0; i < 4; ++i) turned.cells[i] = turn(piece.cells[i]);
-    return turned;
-}
-
 }  // namespace
 
 bool Game::CanFall() {
