@@ -34,11 +34,9 @@ void DottedRect(SDL_Surface *s, const Rect &r, uint32_t rgb) {
 }
 
 void CheckMark(SDL_Surface *s, int x, int y, uint32_t rgb) {
-    static const char *const kRows[7] = {"......#", ".....##", "#...###", "##.###.",
-                                         "#####..", ".###...", "..#...."};
-    for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 7; ++col)
-            if (kRows[row][col] == '#') Fill(s, x + col, y + row, 1, 1, rgb);
+    for (int row = 0; row < widgets::kCheckMarkSize; ++row)
+        for (int col = 0; col < widgets::kCheckMarkSize; ++col)
+            if (widgets::kCheckMarkRows[row][col] == '#') Fill(s, x + col, y + row, 1, 1, rgb);
 }
 
 void DrawLabel(TextRenderer &font, SDL_Surface *s, int x, int y, const Label &label, uint32_t rgb) {

@@ -42,8 +42,6 @@ void Glyph(const char *const *rows, int count, int x, int y, uint32_t rgb) {
             if (rows[row][col] == '#') PageFill(x + col, y + row, 1, 1, rgb);
 }
 
-const char *const kCheckRows[7] = {"......#", ".....##", "#...###", "##.###.",
-                                   "#####..", ".###...", "..#...."};
 const char *const kCloseRows[7] = {"##....##", ".##..##.", "..####..", "...##...",
                                    "..####..", ".##..##.", "##....##"};
 
@@ -328,7 +326,8 @@ void WebBackend::DrawPopup(int popup) {
         uint32_t ink = lit ? kHighlightText : kText;
         if (lit) PageFill(r.x, r.y, r.w, r.h, kHighlight);
         if (node.checked)
-            Glyph(kCheckRows, 7, r.x + (m.checkColumn - 7) / 2, r.y + (r.h - 7) / 2, ink);
+            Glyph(kCheckMarkRows, kCheckMarkSize, r.x + (m.checkColumn - 7) / 2,
+                  r.y + (r.h - 7) / 2, ink);
         int ty = r.y + (r.h - PageFontHeight()) / 2;
         DrawLabel(r.x + m.checkColumn, ty, layout_.ItemLabel(popup, i), ink);
     }

@@ -16,6 +16,11 @@ const uint32_t kHighlight = 0x000080;
 const uint32_t kHighlightText = 0xFFFFFF;
 const uint32_t kWindow = 0xFFFFFF;
 
+// The check mark of a menu item, 7 x 7: '#' is ink, '.' is left as it is.
+const int kCheckMarkSize = 7;
+const char *const kCheckMarkRows[kCheckMarkSize] = {"......#", ".....##", "#...###", "##.###.",
+                                                    "#####..", ".###...", "..#...."};
+
 // Milliseconds between a caret's blinks.
 const uint32_t kCaretBlinkMs = 530;
 
