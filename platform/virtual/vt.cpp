@@ -67,7 +67,6 @@ class VirtualBackend : public plat::Backend {
     std::vector<plat::MenuNode> menuBar;
     int modalDepth = 0;
     int modalsShown = 0;
-    std::string clipboard;
     std::string windowsDir;
 
     void Clear() {
@@ -91,7 +90,7 @@ class VirtualBackend : public plat::Backend {
         menuBar.clear();
         modalDepth = 0;
         modalsShown = 0;
-        clipboard.clear();
+        SetClipboardText(std::string());
     }
 
     void Schedule(uint32_t at, const plat::InputEvent &event, int depth = 0) {
@@ -281,9 +280,6 @@ class VirtualBackend : public plat::Backend {
 
     void StopSound() override {}
 
-    std::string ClipboardText() override { return clipboard; }
-    void SetClipboardText(const std::string &utf8) override { clipboard = utf8; }
-
     void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
                  const std::string &caption) override {
         Call call;
@@ -436,11 +432,11 @@ void EditDrag(uint32_t at, int id, int utf8Offset) {
 }
 
 void SetClipboard(const std::string &utf8) {
-    Instance().clipboard = utf8;
+    Instance().SetClipboardText(utf8);
 }
 
 std::string Clipboard() {
-    return Instance().clipboard;
+    return Instance().ClipboardText();
 }
 
 void FeedInput(std::function<bool()> more) {
