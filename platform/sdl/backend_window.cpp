@@ -33,8 +33,8 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     clientW_ = info.clientWidth;
     clientH_ = info.clientHeight;
     RelayoutMenu();
-    int contentW = std::max(1, clientW_);
-    int contentH = std::max(1, BarHeight() + clientH_);
+    int contentW = ContentWidth();
+    int contentH = ContentHeight();
     dpiScale_ = DensityScale(contentW, contentH);
     window_ = SDL_CreateWindow(info.titleUtf8.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, contentW * dpiScale_, contentH * dpiScale_,
