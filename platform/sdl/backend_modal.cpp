@@ -11,7 +11,7 @@ namespace sdlplat {
 const plat::ModalControl *SdlBackend::FocusedEdit() const {
     if (!modal_) return nullptr;
     for (const plat::ModalControl &c : modal_->controls)
-        if (c.focused && SDL_strcasecmp(c.className.c_str(), "Edit") == 0) return &c;
+        if (c.focused && widgets::IsClass(c, "Edit")) return &c;
     return nullptr;
 }
 
@@ -156,13 +156,12 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Edit") == 0 &&
-            m.composition.empty()) {
+        if (hit >= 0 && widgets::IsClass(m.controls[hit], "Edit") && m.composition.empty()) {
             m.dragEdit = hit;
             QueueEditPointer(plat::InputEvent::EditPress, hit, lx, event.button.clicks);
             return;
         }
-        if (hit >= 0 && SDL_strcasecmp(m.controls[hit].className.c_str(), "Button") == 0) {
+        if (hit >= 0 && widgets::IsClass(m.controls[hit], "Button")) {
             m.press.Begin(hit);
             RenderModal();
         }
@@ -202,9 +201,9 @@ void SdlBackend::RenderModal() {
     }
     for (size_t i = 0; i < m.controls.size(); ++i) {
         const plat::ModalControl &c = m.controls[i];
-        if (SDL_strcasecmp(c.className.c_str(), "Button") == 0)
+        if (widgets::IsClass(c, "Button"))
             DrawButton(s, c, m.press.LooksPressed(static_cast<int>(i)));
-        else if (SDL_strcasecmp(c.className.c_str(), "Edit") == 0)
+        else if (widgets::IsClass(c, "Edit"))
             DrawEdit(s, c);
         else
             DrawStatic(s, c);
