@@ -1,10 +1,9 @@
 #include "platform/widgets/modal_logic.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/core/fmt_text.h"
 #include "platform/widgets/look.h"
 
 namespace widgets {
@@ -152,14 +151,7 @@ EditView LayoutEdit(const std::string &text, int selStart, int selEnd,
 }
 
 bool IsClass(const plat::ModalControl &control, const char *name) {
-    const std::string &have = control.className;
-    size_t n = std::strlen(name);
-    if (have.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(have[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+    return plat::EqualNoCase(control.className, name);
 }
 
 ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure) {
