@@ -5,6 +5,7 @@
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_input.h"
 
 namespace sdlplat {
 
@@ -37,12 +38,53 @@ void SdlBackend::WaitWithoutDisplay(uint32_t deadline) {
     }
 }
 
+namespace {
+
+// No wait is longer than this: a display that has gone is seen within it,
+// and SDL's pump does its own rounds (a controller plugged in) at least as
+// often.
+const int kLongestWait = 200;
+
+}  // namespace
+
+bool SdlBackend::InputMayBeWaiting() const {
+    // SDL's own queue holds what other threads pushed; controllers are read
+    // by the pump alone.
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_NumJoysticks() > 0 ||
+           X11InputPending(window_);
+}
+
+void SdlBackend::HandleQueuedEvents() {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        Handle(event);
+}
+
+void SdlBackend::PumpAndHandle() {
+    SDL_PumpEvents();
+    lastPumpMs_ = NowMs();
+    HandleQueuedEvents();
+}
+
+void SdlBackend::WaitForEvents(int timeout) {
+    // SDL's own wait off X11, and while controllers are attached: only its
+    // pump reads them.
+    int got = SDL_NumJoysticks() > 0 ? -1 : X11WaitForInput(window_, EndWakeFd(), timeout);
+    if (got < 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) {
+            // The wait pumped just now: the rest of what it read is queued.
+            Handle(event);
+            HandleQueuedEvents();
+        }
+        return;
+    }
+    if (got > 0 || static_cast<int32_t>(NowMs() - lastPumpMs_) >= kLongestWait) PumpAndHandle();
+}
+
 void SdlBackend::Wait(uint32_t deadline) {
     queued_ = false;
-    SDL_Event event;
-    if (!headless_) {
-        while (SDL_PollEvent(&event)) Handle(event);
-    }
+    if (!headless_ && InputMayBeWaiting()) PumpAndHandle();
     for (;;) {
         if (!headless_ && DisplayLost()) {
             headless_ = true;
@@ -58,10 +100,6 @@ void SdlBackend::Wait(uint32_t deadline) {
         uint32_t now = NowMs();
         int timeout = plat::WaitTimeoutMs(deadline, now);
         if (timeout == 0) return;
-        // SDL's wait goes on polling a broken X connection until its
-        // timeout (for ever without one), so no wait is longer than this:
-        // a display that has gone is seen within it.
-        const int kLongestWait = 200;
         if (timeout < 0 || timeout > kLongestWait) timeout = kLongestWait;
         if (modal_ && FocusedEdit() &&
             widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
@@ -74,11 +112,7 @@ void SdlBackend::Wait(uint32_t deadline) {
             }
             if (timeout < 0 || toRepeat < timeout) timeout = toRepeat;
         }
-        int got = SDL_WaitEventTimeout(&event, timeout);
-        if (got) {
-            Handle(event);
-            while (SDL_PollEvent(&event)) Handle(event);
-        }
+        WaitForEvents(timeout);
     }
 }
 

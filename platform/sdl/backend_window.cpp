@@ -67,6 +67,7 @@ void SdlBackend::WindowDestroyed() {
     // Without a display, SDL would wait for ever for the server to confirm;
     // the window goes with the process.
     if (!headless_) {
+        push_.Release();
         canvas_.Free();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -188,11 +189,26 @@ bool SdlBackend::ShowChange(const plat::Surface &client) {
                         std::min(client.height, canvas_.frame->h - barH)};
     // Nothing changed where it can be seen: the window already shows it.
     if (!SDL_IntersectRect(&part, &visible, &part)) return true;
+    int pitch = client.width * static_cast<int>(sizeof(uint32_t));
+    bool software = KeepsPicture(renderer_);
+    // At 1x the client area's own pixels go to the window as they are. The
+    // texture and the window's surface are then behind for that part,
+    // which the software renderer never shows again before a whole present
+    // renews them.
+    if (software && scale_ == 1) {
+        Picture pixels = {client.pixels, client.width, client.height, pitch,
+                          SDL_PIXELFORMAT_RGB888};
+        SDL_Point at = {canvas_.origin.x + part.x, canvas_.origin.y + barH + part.y};
+        if (push_.Push(window_, pixels, part, at)) return true;
+    }
     const uint32_t *first = client.pixels + static_cast<size_t>(part.y) * client.width + part.x;
     part.y += barH;
-    canvas_.Upload(part, first, client.width * static_cast<int>(sizeof(uint32_t)));
-    if (KeepsPicture(renderer_)) {
-        canvas_.ShowTexturePart(window_, renderer_, scale_, part);
+    canvas_.Upload(part, first, pitch);
+    if (software) {
+        // Only the changed part goes to the screen.
+        SDL_Rect shown = canvas_.DrawTexturePart(renderer_, scale_, part);
+        if (!push_.Push(window_, WindowSurfacePicture(window_), shown, {shown.x, shown.y}))
+            SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
     } else {
         canvas_.ShowTexture(renderer_, scale_);
     }

@@ -67,15 +67,13 @@ void Canvas::ShowTexture(SDL_Renderer *renderer, int scale) {
     SDL_RenderPresent(renderer);
 }
 
-void Canvas::ShowTexturePart(SDL_Window *window, SDL_Renderer *renderer, int scale,
-                             const SDL_Rect &part) {
+SDL_Rect Canvas::DrawTexturePart(SDL_Renderer *renderer, int scale, const SDL_Rect &part) {
     SDL_Rect dst = {origin.x + part.x * scale, origin.y + part.y * scale, part.w * scale,
                     part.h * scale};
     SDL_RenderCopy(renderer, texture, &part, &dst);
-    // What the software renderer's present does, for the changed part
-    // alone: the X server then copies only that much to the screen.
+    // What the software renderer's present does before it shows the surface.
     SDL_RenderFlush(renderer);
-    SDL_UpdateWindowSurfaceRects(window, &dst, 1);
+    return dst;
 }
 
 void Canvas::Free() {

@@ -26,11 +26,11 @@ struct Canvas {
     void Upload(const SDL_Rect &part, const void *pixels, int pitch);
     // Copies the texture stretched by `scale` and presents.
     void ShowTexture(SDL_Renderer *renderer, int scale);
-    // The same for one part of the texture, for the software renderer of
-    // `window`, which draws into the window's surface and keeps it from one
-    // present to the next.
-    void ShowTexturePart(SDL_Window *window, SDL_Renderer *renderer, int scale,
-                         const SDL_Rect &part);
+    // The same for one part of the texture, for a software renderer, which
+    // draws into the window's surface and keeps it from one present to the
+    // next: the part is drawn there and its place in the output returned,
+    // for the caller to show.
+    SDL_Rect DrawTexturePart(SDL_Renderer *renderer, int scale, const SDL_Rect &part);
     void Free();
 };
 

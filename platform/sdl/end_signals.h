@@ -16,6 +16,9 @@ void WatchEndSignals();
 Uint32 EndEventType();
 // Whether one has come.
 bool EndSignalled();
+// A descriptor that becomes readable when one comes, for a wait that does
+// not see SDL's queue; -1 before WatchEndSignals.
+int EndWakeFd();
 
 }  // namespace sdlplat
 

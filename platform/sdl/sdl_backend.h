@@ -14,6 +14,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/text.h"
+#include "platform/sdl/x11_present.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/menu_logic.h"
 #include "platform/widgets/modal_logic.h"
@@ -97,6 +98,14 @@ class SdlBackend : public plat::Backend {
     void QueueEnd(bool windowGone);
     // Once the display has gone: no more SDL video, time passes alone.
     void WaitWithoutDisplay(uint32_t deadline);
+    // Whether an event pump could find anything. A pump costs a dozen
+    // system calls, and the game asks for input several times a frame.
+    bool InputMayBeWaiting() const;
+    // Handles what SDL has queued, without pumping for more.
+    void HandleQueuedEvents();
+    void PumpAndHandle();
+    // Sleeps at most `timeout` ms for input, and handles what came.
+    void WaitForEvents(int timeout);
 
     // backend_input.cpp
     void Queue(const plat::InputEvent &event);
@@ -151,6 +160,7 @@ class SdlBackend : public plat::Backend {
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
     Canvas canvas_;         // the whole window at 1x; its texture is what is shown
+    X11Push push_;          // changed parts straight to the X window
     int dpiScale_ = 1;      // whole-number stretch for the screen's density
     int scale_ = 1;         // device pixels per 1x pixel
     bool centred_ = false;  // maximized or full screen: shown centred
@@ -173,6 +183,7 @@ class SdlBackend : public plat::Backend {
     unsigned long xWindow_ = 0;  // the main window's X id, 0 off X11
 
     bool queued_ = false;
+    uint32_t lastPumpMs_ = 0;
     bool keyPending_ = false;  // a key press waits for the present it leads to
     FILE *trace_ = nullptr;
     // With a trace: presents so far and the thread CPU time they took, for

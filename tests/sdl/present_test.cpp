@@ -1,7 +1,9 @@
 // Presents that show only the changed part must leave the window as a
-// whole redraw would: at 3x, after a fast drop shown part by part, the
-// window looks the same once it has been drawn anew from scratch.
+// whole redraw would: after a fast drop shown part by part, the window looks
+// the same once it has been drawn anew from scratch. At 1x the parts go from
+// the game's pixels straight to the X window, at 3x through SDL's renderer.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -55,15 +57,23 @@ std::string FirstDifference(const Image &a, const Image &b) {
     return "";
 }
 
-TEST(PartialPresent, AFastDropAtThreeXLeavesWhatAWholeRedrawShows) {
-    Session x(288, "1600x1200x24");
+struct Scale {
+    int dpi;
+    int factor;
+    friend void PrintTo(const Scale &s, std::ostream *os) { *os << s.factor << "x"; }
+};
+
+class PartialPresent : public ::testing::TestWithParam<Scale> {};
+
+TEST_P(PartialPresent, AFastDropLeavesWhatAWholeRedrawShows) {
+    Session x(GetParam().dpi, "1600x1200x24");
     ASSERT_TRUE(x.ok());
     ASSERT_TRUE(x.Start(kProgram));
     x.Key("Left");  // starts the game
     usleep(300 * 1000);
     Image start = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(start.ok());
-    ASSERT_EQ(start.width, 239 * 3);
+    ASSERT_EQ(start.width, 239 * GetParam().factor);
     x.Xdo({"keydown", "Down"});
     usleep(700 * 1000);
     x.Xdo({"keyup", "Down"});
@@ -93,5 +103,10 @@ TEST(PartialPresent, AFastDropAtThreeXLeavesWhatAWholeRedrawShows) {
     x.Key("q");
     EXPECT_EQ(x.WaitExit(5000), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, PartialPresent, ::testing::Values(Scale{96, 1}, Scale{288, 3}),
+                         [](const ::testing::TestParamInfo<Scale> &info) {
+                             return "At" + std::to_string(info.param.factor) + "x";
+                         });
 
 }  // namespace
