@@ -56,6 +56,9 @@ enum class Builtin { None, Dialog, Button, Static, Edit };
 struct Span {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const Span &o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
     void Add(int l, int t, int r, int b) {
         if (r <= l || b <= t) return;
         if (empty()) {
@@ -123,6 +126,13 @@ struct Window {
     size_t drawCount = 0;
     size_t shownCount = 0;
     Span differing;
+    // Per copy of the last present's sequence, whether no later copy of it
+    // covered any of its pixels; and where copies have written since.
+    std::vector<uint8_t> drawingsIntact;
+    std::vector<Span> rewritten;
+    // A copy of this sequence went elsewhere than the one in its place in
+    // the last: which copies stay intact must be worked out anew.
+    bool placesMoved = true;
     bool allChanged = true;       // a new surface, or more copies than are kept
     bool tracksDrawings = false;  // the backend wants the changed part
     HDC dc = nullptr;
@@ -310,6 +320,7 @@ inline void NoteDrawing(Window *w, const Drawing &drawing) {
         if (before == drawing) return;
         w->differing.Add(before.to);
         w->differing.Add(drawing.to);
+        if (!(before.to == drawing.to)) w->placesMoved = true;
         before = drawing;
     } else if (i < kMaxDrawings) {
         w->drawings.push_back(drawing);
@@ -317,6 +328,14 @@ inline void NoteDrawing(Window *w, const Drawing &drawing) {
         w->allChanged = true;
     }
 }
+// Copies left out (copy_skip.cpp). Whether `copy`, the next onto w's
+// surface, would write only what its place shows already; otherwise the
+// copy is made and NoteRewritten told where it went. At each present,
+// MarkIntactCopies looks at the sequence just shown (`complete` when all
+// of it was kept) for the next one to be compared with.
+bool CopyShownAlready(const Window &w, const Drawing &copy);
+void NoteRewritten(Window *w, const Span &to);
+void MarkIntactCopies(Window *w, bool complete);
 bool PaintPending(HWND *which);
 void DispatchPaint(HWND hwnd);
 

@@ -155,6 +155,15 @@ void MoveRows(const Rows &r, bool bottomUp) {
         std::memmove(to, from, r.run * sizeof(uint32_t));
 }
 
+// The copy between two surfaces, or within one.
+void CopyOrMoveRows(const Rows &r, bool oneSurface, bool sourceAbove) {
+    if (oneSurface) {
+        MoveRows(r, sourceAbove);
+    } else {
+        CopyRows(r);
+    }
+}
+
 }  // namespace
 
 void GdiChanged() {
@@ -261,21 +270,23 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     rows.fromStride = static_cast<size_t>(from.width);
     rows.run = static_cast<size_t>(right - left);
     rows.rows = static_cast<size_t>(bottom - top);
-    if (to.pixels != from.pixels) {
-        CopyRows(rows);
-    } else {
-        MoveRows(rows, dy < 0);
-    }
-    if (to.window && !to.window->tracksDrawings) {
-        MarkDrawn(to.window);
-    } else if (to.window) {
+    if (to.window && to.window->tracksDrawings) {
         Drawing copy;
         copy.to = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                    static_cast<int>(bottom)};
         copy.source = from.window ? ContentStamp() : *from.content;
         copy.sourceX = static_cast<int>(left + dx);
         copy.sourceY = static_cast<int>(top + dy);
+        if (!CopyShownAlready(*to.window, copy)) {
+            CopyOrMoveRows(rows, to.pixels == from.pixels, dy < 0);
+            NoteRewritten(to.window, copy.to);
+        }
         NoteDrawing(to.window, copy);
+        return TRUE;
+    }
+    CopyOrMoveRows(rows, to.pixels == from.pixels, dy < 0);
+    if (to.window) {
+        MarkDrawn(to.window);
     } else {
         *to.content = ContentStamp();
     }

@@ -39,6 +39,7 @@ void FillSurface(Window *w, uint32_t colour) {
     Drawing fill;
     fill.to = {0, 0, w->clientWidth, w->clientHeight};
     fill.sourceX = static_cast<int>(colour);
+    NoteRewritten(w, fill.to);
     NoteDrawing(w, fill);
 }
 
@@ -51,6 +52,7 @@ void PresentIfDirty(Window *w) {
         w->drawings.resize(std::min(w->drawCount, w->drawings.size()));
         // Past the copies kept, the next present can pair with none.
         w->shownCount = w->drawCount > kMaxDrawings ? kMaxDrawings + 1 : w->drawCount;
+        if (w->tracksDrawings) MarkIntactCopies(w, w->drawCount <= kMaxDrawings);
     }
     w->drawCount = 0;
     w->differing = Span();

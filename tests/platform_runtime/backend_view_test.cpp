@@ -183,6 +183,102 @@ TEST_F(BackendView, APresentTellsThePartThatChangedSinceTheLastOne) {
     DeleteObject(other);
 }
 
+// Copies that would write what the surface shows already are left out; the
+// picture must be the one that making every copy gives. Paints of random
+// copies, most of them the same as the paint before, some moved, swapped,
+// added or dropped, overlapping each other, from a bitmap that is drawn into
+// now and then and over erases, against every copy made in full here.
+TEST_F(BackendView, CopiesLeftOutLeaveThePictureThatMakingThemAllGives) {
+    HWND window = MainWindow("t");
+    // Every pixel of both bitmaps its own colour: a copy left out where it
+    // should not have been shows.
+    std::vector<uint32_t> pixels[2];
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 100 * 60; ++i) pixels[b].push_back(0x100000u * b + 7u * i + 1u);
+    HBITMAP sheet = plat::AddBitmap(100, 60, pixels[0], false);
+    HBITMAP other = plat::AddBitmap(100, 60, pixels[1], false);
+    HDC dcs[2] = {CreateCompatibleDC(NULL), CreateCompatibleDC(NULL)};
+    HGDIOBJ olds[2] = {SelectObject(dcs[0], sheet), SelectObject(dcs[1], other)};
+    struct Copy {
+        int x, y, width, height, sourceX, sourceY, dc;
+    };
+    uint32_t seed = 12345;
+    auto random = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    auto randomCopy = [&]() {
+        // Crowded into a corner and sometimes past the edge, so that copies
+        // overlap and are cut.
+        return Copy{random(140) - 10, random(140) - 10, 4 + random(30), 4 + random(30),
+                    random(60),       random(20),       random(2)};
+    };
+    plat::Surface client;
+    ASSERT_TRUE(plat::MainClientArea(&client));
+    const int width = client.width, height = client.height;
+    std::vector<uint32_t> expected(client.pixels, client.pixels + width * height);
+    // A copy in full, pixel by pixel through GetPixel, clipped to both sides.
+    const COLORREF kOutside = 0xFFFFFFFF;
+    auto copyInFull = [&](const Copy &c) {
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                int tx = c.x + x, ty = c.y + y;
+                COLORREF p = GetPixel(dcs[c.dc], c.sourceX + x, c.sourceY + y);
+                if (tx < 0 || ty < 0 || tx >= width || ty >= height || p == kOutside) continue;
+                // COLORREF keeps red in the low byte, the surface in the third.
+                expected[ty * width + tx] = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+            }
+    };
+    std::vector<Copy> copies;
+    for (int i = 0; i < 40; ++i) copies.push_back(randomCopy());
+    for (int paint = 0; paint < 3000; ++paint) {
+        SCOPED_TRACE(paint);
+        switch (random(12)) {
+            case 0:
+                copies[random(copies.size())].sourceX = random(60);
+                break;
+            case 1:
+                copies[random(copies.size())].x += random(5) - 2;
+                break;
+            case 2:
+                std::swap(copies[random(copies.size())], copies[random(copies.size())]);
+                break;
+            case 3:
+                copies.insert(copies.begin() + random(copies.size() + 1), randomCopy());
+                break;
+            case 4:
+                if (copies.size() > 1) copies.erase(copies.begin() + random(copies.size()));
+                break;
+            case 5:
+                BitBlt(dcs[1], random(60), random(20), 8, 8, dcs[0], random(60), 0, SRCCOPY);
+                break;
+            default:
+                break;  // the same paint again
+        }
+        bool erase = random(20) == 0;
+        InvalidateRect(window, NULL, erase);
+        if (erase) std::fill(expected.begin(), expected.end(), 0xFFFFFF);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        for (const Copy &c : copies) {
+            BitBlt(dc, c.x, c.y, c.width, c.height, dcs[c.dc], c.sourceX, c.sourceY, SRCCOPY);
+            copyInFull(c);
+        }
+        EndPaint(window, &ps);
+        ASSERT_TRUE(plat::MainClientArea(&client));
+        size_t differ = 0;
+        while (differ < expected.size() && client.pixels[differ] == expected[differ]) ++differ;
+        ASSERT_EQ(differ, expected.size())
+            << "first at " << differ % width << ", " << differ / width;
+    }
+    for (int i = 0; i < 2; ++i) {
+        SelectObject(dcs[i], olds[i]);
+        DeleteDC(dcs[i]);
+    }
+    DeleteObject(sheet);
+    DeleteObject(other);
+}
+
 TEST_F(BackendView, AMessageBoxShowsItsTextsInUtf8AndEndsWithOk) {
     HWND window = MainWindow("t");
     backend.script.push_back(Input(plat::InputEvent::ModalButton, IDOK));
