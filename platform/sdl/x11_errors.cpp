@@ -1,9 +1,10 @@
 #include "platform/sdl/x11_errors.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <atomic>
 #include <cstdio>
+
+#include "platform/sdl/x11_handles.h"
 
 namespace sdlplat {
 
@@ -46,11 +47,11 @@ void KeepGoingAfterXErrors() {
 }
 
 void SurviveDisplayLoss(SDL_Window *window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display *display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Handles(window, &display, &xwindow)) return;
     XSetIOErrorHandler(ReportLoss);
-    XSetIOErrorExitHandler(info.info.x11.display, GoOnWithoutDisplay, nullptr);
+    XSetIOErrorExitHandler(display, GoOnWithoutDisplay, nullptr);
 }
 
 void WatchMainWindow(unsigned long id) {

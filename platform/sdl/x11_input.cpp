@@ -1,20 +1,19 @@
 #include "platform/sdl/x11_input.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "platform/sdl/x11_handles.h"
 
 namespace sdlplat {
 
 namespace {
 
 Display *X11Display(SDL_Window *window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return info.info.x11.display;
+    Display *display = nullptr;
+    unsigned long xwindow = 0;
+    return X11Handles(window, &display, &xwindow) ? display : nullptr;
 }
 
 // Taken, so that the next wait sleeps again.

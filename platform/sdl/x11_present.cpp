@@ -1,8 +1,9 @@
 #include "platform/sdl/x11_present.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/sdl/x11_handles.h"
 
 namespace sdlplat {
 
@@ -14,19 +15,15 @@ void X11Push::Release() {
 }
 
 bool X11Push::Prepare(SDL_Window *window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        !info.info.x11.display)
-        return false;
-    if (gc_ && display_ == info.info.x11.display && window_ == info.info.x11.window) return true;
+    Display *display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Handles(window, &display, &xwindow)) return false;
+    if (gc_ && display_ == display && window_ == xwindow) return true;
     Release();
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) ||
-        !attributes.visual)
-        return false;
-    display_ = info.info.x11.display;
-    window_ = info.info.x11.window;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return false;
+    display_ = display;
+    window_ = xwindow;
     depth_ = attributes.depth;
     masks_[0] = attributes.visual->red_mask;
     masks_[1] = attributes.visual->green_mask;

@@ -5,19 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/sdl/x11_handles.h"
+
 namespace sdlplat {
 
 namespace {
-
-bool X11Handles(SDL_Window *window, Display **display, Window *xwindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    *display = info.info.x11.display;
-    *xwindow = info.info.x11.window;
-    return *display != nullptr;
-}
 
 // The Motif hints, as window managers still read them.
 struct MotifHints {
