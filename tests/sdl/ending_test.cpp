@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,18 +14,13 @@
 
 using xtest::Int32At;
 using xtest::NameAt;
+using xtest::NowMs;
 using xtest::Session;
 
 namespace {
 
 const char *const kProgram = TUMBRAVU_PROGRAM;
 const int32_t kMonochrome = 32775;
-
-long long NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 size_t Count(const std::vector<std::string> &lines, const std::string &prefix, size_t from = 0) {
     size_t n = 0;

@@ -5,24 +5,18 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/sdl/xsession.h"
 
 using xtest::Image;
+using xtest::NowMs;
 using xtest::Session;
 
 namespace {
 
 const char *const kProgram = TUMBRAVU_PROGRAM;
-
-long long NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 size_t Frames(const Session &x) {
     size_t n = 0;

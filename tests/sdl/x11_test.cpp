@@ -8,7 +8,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -24,12 +23,6 @@ using sdlplat::X11Push;
 using sdlplat::X11WaitForInput;
 
 namespace {
-
-long long ElapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 since)
-        .count();
-}
 
 class X11Window : public ::testing::Test {
   protected:
@@ -98,9 +91,9 @@ TEST(X11Off, WithoutAnX11WindowOnlyAPumpCanTell) {
 
 TEST_F(X11Window, AWaitWithNothingComingLastsItsTime) {
     EXPECT_FALSE(X11InputPending(window_));
-    auto start = std::chrono::steady_clock::now();
+    long long start = xtest::NowMs();
     EXPECT_EQ(X11WaitForInput(window_, -1, 100), 0);
-    EXPECT_GE(ElapsedMs(start), 95);
+    EXPECT_GE(xtest::NowMs() - start, 95);
 }
 
 TEST_F(X11Window, AByteOnTheWakeDescriptorEndsTheWaitAndIsTaken) {
@@ -110,9 +103,9 @@ TEST_F(X11Window, AByteOnTheWakeDescriptorEndsTheWaitAndIsTaken) {
         usleep(50 * 1000);
         ASSERT_EQ(write(fds[1], "", 1), 1);
     });
-    auto start = std::chrono::steady_clock::now();
+    long long start = xtest::NowMs();
     EXPECT_EQ(X11WaitForInput(window_, fds[0], 5000), 1);
-    EXPECT_LT(ElapsedMs(start), 2500);
+    EXPECT_LT(xtest::NowMs() - start, 2500);
     waker.join();
     // Taken: the next wait sleeps again.
     EXPECT_EQ(X11WaitForInput(window_, fds[0], 50), 0);
@@ -122,9 +115,9 @@ TEST_F(X11Window, AByteOnTheWakeDescriptorEndsTheWaitAndIsTaken) {
 
 TEST_F(X11Window, AnEventFromTheServerEndsTheWaitUntilAPumpTakesIt) {
     SendFromAnotherClient();
-    auto start = std::chrono::steady_clock::now();
+    long long start = xtest::NowMs();
     EXPECT_EQ(X11WaitForInput(window_, -1, 5000), 1);
-    EXPECT_LT(ElapsedMs(start), 2500);
+    EXPECT_LT(xtest::NowMs() - start, 2500);
     EXPECT_TRUE(X11InputPending(window_));
     SDL_PumpEvents();
     EXPECT_FALSE(X11InputPending(window_));
@@ -136,9 +129,9 @@ TEST_F(X11Window, EventsThatXlibHasReadAlreadyCount) {
     XSync(display_, False);
     ASSERT_GT(XEventsQueued(display_, QueuedAlready), 0);
     EXPECT_TRUE(X11InputPending(window_));
-    auto start = std::chrono::steady_clock::now();
+    long long start = xtest::NowMs();
     EXPECT_EQ(X11WaitForInput(window_, -1, 5000), 1);
-    EXPECT_LT(ElapsedMs(start), 1000);
+    EXPECT_LT(xtest::NowMs() - start, 1000);
 }
 
 TEST_F(X11Window, APushPutsThePartWhereAskedAndNothingElse) {

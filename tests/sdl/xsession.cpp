@@ -41,12 +41,6 @@ double ProcessCpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
-long long NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 void SleepMs(int ms) {
     timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
     nanosleep(&ts, nullptr);
@@ -110,6 +104,12 @@ int WaitPid(pid_t pid, int timeoutMs) {
 }
 
 }  // namespace
+
+long long NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
 
 std::string Run(const std::vector<std::string> &argv, int timeoutMs, int *status,
                 const std::vector<std::string> &env) {

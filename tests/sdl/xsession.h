@@ -19,6 +19,9 @@ struct Image {
     bool ok() const { return width > 0; }
 };
 
+// The monotonic clock, in ms.
+long long NowMs();
+
 // Runs a command (argv), waits at most `timeoutMs`, returns its standard
 // output; `status` gets the exit code, or -1 when it had to be killed.
 std::string Run(const std::vector<std::string> &argv, int timeoutMs, int *status = nullptr,
