@@ -50,7 +50,8 @@ xdotool key Escape Escape
 for move in "Left Left Left Left" "Right Right Right Right" "Up Left Left" "Up Right Right" \
   "Up" "Up Up Left Left Left Left"; do
   sleep 0.6
-  xdotool key --delay 80 $move
+  read -r -a keys <<<"$move"
+  xdotool key --delay 80 "${keys[@]}"
   xdotool keydown Down
   sleep 0.7
   xdotool keyup Down

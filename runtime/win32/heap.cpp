@@ -7,8 +7,8 @@
 namespace {
 
 void *Allocate(size_t size) {
-    // Windows hands out no zero-byte blocks that can be told apart; ask for
-    // one byte so that every allocation has an address of its own.
+    // What HeapAlloc gives for zero bytes is not promised alike on every
+    // Windows; one byte gives every allocation an address of its own.
     return HeapAlloc(GetProcessHeap(), 0, size == 0 ? 1 : size);
 }
 

@@ -7,8 +7,8 @@
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/exit_list.h"
 
-// Both lists are laid out by the linker's script for PE images: a -1 (or a
-// count), the entries, then a 0.
+// Laid out by the linker's script for PE images: a -1 (or a count), the
+// constructors of every object linked in, then a 0.
 typedef void (*StaticFunction)();
 extern "C" StaticFunction __CTOR_LIST__[];
 

@@ -46,8 +46,9 @@ done
 # to build the game.
 docs="$root$prefix/share/doc/tumbravu"
 readme="$(cat "$docs/README")"
+# shellcheck disable=SC2088  # the README's words, not a path to expand
 for want in Left Right Up Down Escape F10 F11 "New Game" "High Score" Quit Colour Monochrome \
-  Pastel "Sound On" "Sound Off" About "~/.local/share/tumbravu/Vuzarivo.hsc" behaviour.md; do
+  Pastel "Sound On" "Sound Off" About '~/.local/share/tumbravu/Vuzarivo.hsc' behaviour.md; do
   grep -qF -- "$want" <<<"$readme" || { echo "the installed README does not mention $want"; exit 1; }
 done
 for unwanted in cmake scripts/ build/ "git " .png "](" ctest; do
