@@ -39,7 +39,7 @@ std::string NoDisplayLine(const char *display, const char *reason) {
     std::string line = "tumbravu: ";
     if (display == nullptr)
         line +=
-            "no desktop to open the game's window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            "no display to open the game's window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     else
         line += std::string("cannot open the game's window on the display ") + display + " (" +
                 reason + ")";

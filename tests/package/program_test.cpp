@@ -173,7 +173,7 @@ TEST_F(UnpackedPackage, SaysInOneLineThatThereIsNoDisplay) {
     EXPECT_EQ(a.status, 1);
     EXPECT_TRUE(a.out.empty()) << a.out;
     EXPECT_EQ(Lines(a.err), 1u) << a.err;
-    EXPECT_NE(a.err.find("no desktop to open the game's window on"), std::string::npos) << a.err;
+    EXPECT_NE(a.err.find("no display to open the game's window on"), std::string::npos) << a.err;
     EXPECT_EQ(a.err.find("replay"), std::string::npos) << a.err;
     EXPECT_EQ(a.err.find("README"), std::string::npos) << a.err;
 }
