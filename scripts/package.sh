@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and writes the release files into dist/:
 #   tumbravu_VERSION_ARCH.deb      the Debian package of the native game
-#   tumbravu-VERSION-win32.zip     tumbravu.exe, README.txt, LICENSE.txt
+#   tumbravu-VERSION-win32.zip     tumbravu-VERSION/ with tumbravu.exe, README.txt, LICENSE.txt
 #   tumbravu-VERSION-web.zip       the web build's static site
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,8 +76,10 @@ win_zip="$PWD/dist/tumbravu-$version-win32.zip"
 rm -f "$win_zip"
 win_root=build/win32-release/zip-root
 rm -rf "$win_root"
-cmake --install build/win32-release --prefix "$win_root" >/dev/null
-(cd "$win_root" && zip -q -X "$win_zip" tumbravu.exe README.txt LICENSE.txt)
+# One folder inside, so that unpacking where the zip lies keeps its files together.
+win_folder="tumbravu-$version"
+cmake --install build/win32-release --prefix "$win_root/$win_folder" >/dev/null
+(cd "$win_root" && zip -q -X -r "$win_zip" "$win_folder")
 echo "wrote dist/tumbravu-$version-win32.zip"
 
 # ---- Web ----------------------------------------------------------------------

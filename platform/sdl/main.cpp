@@ -74,17 +74,10 @@ int main(int argc, char **argv) {
         }
     }
     if (!video) {
-        if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
-            std::fprintf(stderr,
-                         "tumbravu: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                         "build/native/tumbravu-replay plays a game without one, see README\n");
-        else
-            std::fprintf(
-                stderr,
-                "tumbravu: cannot open the display %s (%s); "
-                "build/native/tumbravu-replay plays a game without one, see README\n",
-                HasEnv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY"),
-                SDL_GetError());
+        const char *display = HasEnv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY")
+                              : HasEnv("DISPLAY")       ? std::getenv("DISPLAY")
+                                                        : nullptr;
+        std::fputs(sdlplat::NoDisplayLine(display, SDL_GetError()).c_str(), stderr);
         SDL_Quit();
         return 1;
     }

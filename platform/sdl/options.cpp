@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace sdlplat {
 
@@ -22,7 +23,31 @@ bool Is(const char *arg, const char *shortName, const char *longName) {
     return std::strcmp(arg, shortName) == 0 || std::strcmp(arg, longName) == 0;
 }
 
+// The replay tool's path when it is an executable beside this program.
+std::string ReplayToolBeside() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return std::string();
+    std::string path(self, static_cast<size_t>(length));
+    path = path.substr(0, path.rfind('/') + 1) + "tumbravu-replay";
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
 }  // namespace
+
+std::string NoDisplayLine(const char *display, const char *reason) {
+    std::string line = "tumbravu: ";
+    if (display == nullptr)
+        line +=
+            "no display to open the game's window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else
+        line += std::string("cannot open the game's window on the display ") + display + " (" +
+                reason + ")";
+    line += "; start it from the desktop's menu or a terminal on the desktop";
+    const std::string replay = ReplayToolBeside();
+    if (!replay.empty()) line += "; " + replay + " plays a game without one, see README";
+    return line + "\n";
+}
 
 int HandleOptions(int argc, char **argv) {
     if (argc < 2) return -1;

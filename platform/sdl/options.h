@@ -3,12 +3,20 @@
 #ifndef TUMBRAVU_PLATFORM_SDL_OPTIONS_H
 #define TUMBRAVU_PLATFORM_SDL_OPTIONS_H
 
+#include <string>
+
 namespace sdlplat {
 
 // Handles argv before anything else starts. Returns -1 when the game is to
 // run; otherwise the exit status, after printing the answer (stdout) or the
 // one-line error (stderr).
 int HandleOptions(int argc, char **argv);
+
+// The one line said when no window can be opened, for a player: `display`
+// is the display that failed (NULL when none is set), `reason` why. The
+// replay tool is named only when it lies beside the program (a build tree);
+// an installed game has none.
+std::string NoDisplayLine(const char *display, const char *reason);
 
 }  // namespace sdlplat
 

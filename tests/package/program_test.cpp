@@ -111,13 +111,18 @@ class UnpackedPackage : public ::testing::Test {
         ASSERT_FALSE(root_.empty())
             << "cannot unpack " << TUMBRAVU_DEB << " (scripts/package.sh writes it)";
     }
+    // The value of one key of the installed menu entry, "" without it.
+    std::string MenuEntry(const std::string &key) {
+        std::ifstream desktop(root_ + "/usr/share/applications/" + kAppId + ".desktop");
+        std::string line, value;
+        while (std::getline(desktop, line))
+            if (line.rfind(key + "=", 0) == 0) value = line.substr(key.size() + 1);
+        return value;
+    }
     // The program the menu entry's Exec line names, looked up in the PATH a
     // Debian user has, under the unpacked root.
     std::string MenuProgram() {
-        std::ifstream desktop(root_ + "/usr/share/applications/" + kAppId + ".desktop");
-        std::string line, exec;
-        while (std::getline(desktop, line))
-            if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+        const std::string exec = MenuEntry("Exec");
         EXPECT_FALSE(exec.empty()) << "no Exec line";
         const std::string command = exec.substr(0, exec.find(' '));
         for (const char *dir : {"/usr/local/bin", "/usr/bin", "/usr/games"}) {
@@ -159,6 +164,20 @@ TEST_F(UnpackedPackage, ControlFieldsAndProgram) {
     EXPECT_EQ(version.out, "tumbravu " + kVersion + "\n");
 }
 
+// Started where no window can open, the installed game says so for a player
+// in one line, and names no replay tool: the package installs none.
+TEST_F(UnpackedPackage, SaysInOneLineThatThereIsNoDisplay) {
+    const std::string program = MenuProgram();
+    ASSERT_FALSE(program.empty());
+    const Answer a = Ask(program, {});
+    EXPECT_EQ(a.status, 1);
+    EXPECT_TRUE(a.out.empty()) << a.out;
+    EXPECT_EQ(Lines(a.err), 1u) << a.err;
+    EXPECT_NE(a.err.find("no display to open the game's window on"), std::string::npos) << a.err;
+    EXPECT_EQ(a.err.find("replay"), std::string::npos) << a.err;
+    EXPECT_EQ(a.err.find("README"), std::string::npos) << a.err;
+}
+
 TEST_F(UnpackedPackage, StartsFromTheMenuEntryShowsTheTitleAndQuits) {
     const std::string program = MenuProgram();
     ASSERT_FALSE(program.empty());
@@ -194,6 +213,15 @@ TEST_F(UnpackedPackage, StartsFromTheMenuEntryShowsTheTitleAndQuits) {
     }
     EXPECT_EQ(wrong, 0) << "pixels of the title graphic not as in the sheet";
 
+    // A dock finds the launcher of a window by its WM_CLASS class (the second
+    // of its two words), which the menu entry must name.
+    const std::string wmClass = x.Property(x.mainWindow(), "WM_CLASS");
+    const size_t classStart = wmClass.find("\", \"");
+    ASSERT_NE(classStart, std::string::npos) << wmClass;
+    const std::string className =
+        wmClass.substr(classStart + 4, wmClass.rfind('"') - (classStart + 4));
+    EXPECT_EQ(MenuEntry("StartupWMClass"), className) << wmClass;
+
     x.Key("alt+f");
     x.Key("q");
     EXPECT_EQ(x.WaitExit(5000), 0);
@@ -202,6 +230,107 @@ TEST_F(UnpackedPackage, StartsFromTheMenuEntryShowsTheTitleAndQuits) {
     ASSERT_EQ(scores.size(), 52u);
     EXPECT_EQ(scores[0], 0x10);
     EXPECT_EQ(scores[1], 0xF0);
+}
+
+// ---- The AppStream screenshot -------------------------------------------------
+
+// Between `open` and `close` in `text`, after `from`; "" when either is missing.
+std::string Between(const std::string &text, const std::string &open, const std::string &close,
+                    size_t from = 0) {
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos) return std::string();
+    const size_t end = text.find(close, start + open.size());
+    if (end == std::string::npos) return std::string();
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+// The picture software centres show: the whole window at twice its size, the
+// frame and the menu bar included, in the colour scheme its caption names.
+TEST(AppStreamScreenshot, ShowsTheWholeWindowAtTwiceItsSizeInTheSchemeItsCaptionNames) {
+    const std::vector<uint8_t> metainfoBytes = xtest::ReadFile(TUMBRAVU_METAINFO);
+    const std::string metainfo(metainfoBytes.begin(), metainfoBytes.end());
+    const std::string caption = Between(metainfo, "<caption>", "</caption>");
+    const std::string url = Between(metainfo, "\">", "</image>", metainfo.find("<image"));
+    const std::string tail = "/docs/pictures/screenshot.png";
+    ASSERT_GE(url.size(), tail.size()) << metainfo;
+    EXPECT_EQ(url.substr(url.size() - tail.size()), tail)
+        << "the picture tested is not the one shown";
+
+    struct Scheme {
+        const char *name;
+        const char *sheet;
+    };
+    // Named as the Options menu names them, capitalised: "colour" alone is
+    // a common word.
+    const Scheme schemes[] = {{"Colour", "sheet_colour.bmp"},
+                              {"Monochrome", "sheet_mono.bmp"},
+                              {"Pastel", "sheet_pastel.bmp"}};
+    const Scheme *named = nullptr;
+    for (const Scheme &scheme : schemes) {
+        if (caption.find(scheme.name) == std::string::npos) continue;
+        EXPECT_EQ(named, nullptr) << "the caption names two schemes: " << caption;
+        named = &scheme;
+    }
+    ASSERT_NE(named, nullptr) << "the caption names no scheme: " << caption;
+
+    // The size the metainfo gives is the picture's own (from its IHDR).
+    const std::vector<uint8_t> png = xtest::ReadFile(TUMBRAVU_SCREENSHOT);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 |
+               int(png[at + 3]);
+    };
+    const int width = be32(16), height = be32(20);
+    EXPECT_EQ(Between(metainfo, "width=\"", "\"", metainfo.find("<image")), std::to_string(width));
+    EXPECT_EQ(Between(metainfo, "height=\"", "\"", metainfo.find("<image")),
+              std::to_string(height));
+
+    const std::string rgb =
+        xtest::Run({"convert", TUMBRAVU_SCREENSHOT, "-depth", "8", "rgb:-"}, 30000);
+    ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * width + x) * 3;
+        return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 |
+               uint8_t(rgb[i + 2]);
+    };
+
+    // The scheme's title graphic (94 x 39 from (1, 157) of its sheet), each
+    // pixel a 2 x 2 block: where it is places the client area.
+    restest::Bytes sheetFile;
+    ASSERT_TRUE(restest::ReadWholeFile(std::string(RES_DIR) + "/" + named->sheet, &sheetFile));
+    restest::Indexed sheet;
+    std::string why;
+    ASSERT_TRUE(restest::ReadBmp(sheetFile, &sheet, &why)) << why;
+    const int w = 94, h = 39;
+    auto titleAt = [&](int left, int top) {
+        for (int y = 0; y < 2 * h; ++y)
+            for (int x = 0; x < 2 * w; ++x)
+                if (at(left + x, top + y) != sheet.Rgb(1 + x / 2, 157 + y / 2)) return false;
+        return true;
+    };
+    int titleLeft = -1, titleTop = -1;
+    for (int top = 0; top + 2 * h <= height && titleLeft < 0; ++top)
+        for (int left = 0; left + 2 * w <= width; ++left)
+            if (titleAt(left, top)) {
+                titleLeft = left;
+                titleTop = top;
+                break;
+            }
+    ASSERT_GE(titleLeft, 0) << "no " << named->name << " title at 2x in the picture";
+
+    // At 1x the title lies at (145, 15) of the client area, below the menu
+    // bar's 19 rows; the client area is 239 x 268.
+    const int bar = 19;
+    const int clientLeft = titleLeft - 2 * 145, clientTop = titleTop - 2 * (bar + 15);
+    EXPECT_GT(clientLeft, 0) << "no frame at the left";
+    EXPECT_GT(clientTop, 0) << "no title bar";
+    EXPECT_LT(clientLeft + 2 * 239, width) << "no frame at the right";
+    EXPECT_LT(clientTop + 2 * (bar + 268), height) << "no frame at the bottom";
+    // The menu bar: the system's menu colour down its left end.
+    int notMenu = 0;
+    for (int y = 0; y < 2 * bar; ++y)
+        for (int x = 0; x < 4; ++x) notMenu += at(clientLeft + x, clientTop + y) != 0xC0C0C0u;
+    EXPECT_EQ(notMenu, 0) << "no menu bar above the client area";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows zip: its three files; README.txt and LICENSE.txt with CR LF line
-# ends, the README telling the keys, the menus in English and the score
-# file's place; the exe's version resource equal to the project's version and
+# The Windows zip: its three files in one folder; README.txt and LICENSE.txt
+# with CR LF line ends, the README telling the keys, the menus in English, the
+# score file's place, the system locale that shows the Japanese texts and how
+# to remove the game; the exe's version resource equal to the project's version and
 # its other resources those that tumbravu.rc compiles to.
 # Usage: win32_zip.sh ZIP VERSION NATIVE_RES
 set -euo pipefail
@@ -14,9 +15,15 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "$*"; exit 1; }
 
+# Everything in one folder named after the release, so that the files stay
+# together wherever the zip is unpacked.
+folder="tumbravu-$version"
 listed="$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')"
-[ "$listed" = "LICENSE.txt README.txt tumbravu.exe " ] || fail "zip holds: $listed"
-unzip -q "$zip" -d "$dir"
+[ "$listed" = "$folder/ $folder/LICENSE.txt $folder/README.txt $folder/tumbravu.exe " ] ||
+  fail "zip holds: $listed"
+unzip -q "$zip" -d "$dir/unpacked"
+[ "$(ls -A "$dir/unpacked")" = "$folder" ] || fail "unpacked beside the folder: $(ls -A "$dir/unpacked")"
+mv "$dir/unpacked/$folder"/* "$dir/"
 
 for text in README.txt LICENSE.txt; do
   lines="$(wc -l <"$dir/$text")"
@@ -26,10 +33,16 @@ for text in README.txt LICENSE.txt; do
 done
 readme="$(tr -d '\r' <"$dir/README.txt")"
 for want in "Tumbravu $version" Left Right Up Down Escape F10 "New Game" "High Score" Quit \
-  Colour Monochrome Pastel "Sound On" "Sound Off" About Vuzarivo.hsc VirtualStore LICENSE.txt; do
+  Colour Monochrome Pastel "Sound On" "Sound Off" About Vuzarivo.hsc VirtualStore LICENSE.txt \
+  "system locale" "non-Unicode programs" "Japanese (Japan)" "delete this folder"; do
   grep -qF "$want" <<<"$readme" || fail "README.txt does not mention $want"
 done
 grep -q "MIT License" "$dir/LICENSE.txt" || fail "LICENSE.txt is not the MIT license"
+
+# The exe as released imports what the Windows build's check allows, no C runtime.
+here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/../wine/check_imports.sh" "$dir/tumbravu.exe" "$here/../wine/imports.allow" >"$dir/imports" ||
+  fail "the released exe: $(cat "$dir/imports")"
 
 "$windres" -i "$dir/tumbravu.exe" -O rc -o "$dir/exe.rc"
 IFS=. read -r major minor patch <<<"$version"
@@ -49,4 +62,4 @@ sed -E 's/ (MOVEABLE|PURE|DISCARDABLE|PRELOAD|FIXED|IMPURE|LOADONCALL)//g' "$dir
 sed -i -E '/^$/d' "$dir/exe-rest.rc" "$dir/native-rest.rc"
 diff -q "$dir/exe-rest.rc" "$dir/native-rest.rc" >/dev/null ||
   fail "the exe's resources besides its version differ from tumbravu.rc's: $(diff "$dir/exe-rest.rc" "$dir/native-rest.rc" | head -5)"
-echo "win32 zip: 3 files, version $version, other resources as tumbravu.rc"
+echo "win32 zip: the files in $folder/, version $version, other resources as tumbravu.rc"

@@ -16,6 +16,14 @@ imports="$("$objdump" -p "$exe" | awk '
 [ -n "$imports" ] || { echo "no imports found in $exe"; exit 1; }
 
 bad=0
+# No C or C++ runtime DLL, whatever the allowlist says: the first Windows 95
+# releases have none of them, and without its DLL the program does not start.
+runtimes="$(cut -d: -f1 <<< "$imports" | sort -u |
+    grep -E '^(MSVC[RP].*|CRTDLL|UCRTBASE|API-MS-WIN-CRT-.*|LIBSTDC\+\+.*|LIBGCC.*|LIBWINPTHREAD.*)\.DLL$' || true)"
+if [ -n "$runtimes" ]; then
+    echo "imports a runtime DLL: $(tr '\n' ' ' <<< "$runtimes")"
+    bad=1
+fi
 while IFS= read -r line; do
     if ! grep -qxF "$line" <(grep -v '^#' "$allow"); then
         echo "not allowed: $line"
