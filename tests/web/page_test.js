@@ -200,6 +200,182 @@ const scenarios = {
     await firstFrame(page);
     assert.deepEqual(errors, []);
   },
+
+  // On a phone: the window fits, a finger held on the pad's drop button
+  // drops the piece to the bottom, the page's own touch gestures are kept
+  // off the game, the pause control pauses, and the name dialog's field
+  // takes the focus from a tap (so the phone's keyboard opens).
+  async touch({browser, url}) {
+    const {page, errors} = await open(browser, url, PHONE);
+    const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+    assert.ok(box.left >= 0 && box.right <= PHONE.width, `fits across: ${JSON.stringify(box)}`);
+    const looks = await page.$eval('#window', (w) => {
+      const s = getComputedStyle(w);
+      const menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+      return {touchAction: s.touchAction, userSelect: s.userSelect || s.webkitUserSelect,
+        menuCancelled: !document.getElementById('screen').dispatchEvent(menu)};
+    });
+    assert.deepEqual(looks, {touchAction: 'none', userSelect: 'none', menuCancelled: true});
+    const cdp = await page.createCDPSession();
+    const hold = async (p, ms) => {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [p]});
+      await sleep(ms);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    };
+    const drop = await clientPoint(page, 190, 250);
+    await hold(drop, 100);  // the first press starts the game
+    await sleep(300);
+    assert.deepEqual((await filledRows(page)).filter((r) => r > 10), [], 'nothing low yet');
+    await hold(drop, 1000);
+    await sleep(200);
+    const low = (await filledRows(page)).filter((r) => r >= 16);
+    assert.ok(low.length > 0, `a held drop reached the bottom: ${await filledRows(page)}`);
+
+    // The pause control stops the fall; pressed again the game goes on.
+    const pause = await page.$eval('#pause', (b) => b.getBoundingClientRect().toJSON());
+    const tapPause = () => hold({x: pause.left + pause.width / 2, y: pause.top + pause.height / 2}, 50);
+    await tapPause();
+    const paused = await filledRows(page);
+    await sleep(2500);
+    assert.deepEqual(await filledRows(page), paused, 'nothing moves while paused');
+    await tapPause();
+    await sleep(2500);
+    assert.notDeepEqual(await filledRows(page), paused, 'it falls again');
+
+    // Drops until the game is over, then a tap on the name field.
+    const until = Date.now() + 60000;
+    while (!(await announced(page)).includes('Game Over')) {
+      assert.ok(Date.now() < until, 'the game did not end');
+      await hold(drop, 300);
+    }
+    const ok = await page.evaluate(() => {
+      const b = document.getElementById('layer').getBoundingClientRect();
+      return {x: b.left + b.width / 2, y: b.bottom - 20};
+    });
+    await hold(ok, 50);  // the Game Over box's OK
+    await page.waitForSelector('#name-field', {visible: true, timeout: 20000});
+    await page.evaluate(() => document.getElementById('screen').focus());
+    const field = await page.$eval('#name-field', (f) => f.getBoundingClientRect().toJSON());
+    await hold({x: field.left + field.width / 2, y: field.top + field.height / 2}, 50);
+    const focused = await page.evaluate(() => {
+      const f = document.activeElement;
+      return {id: f.id, type: f.type, readOnly: f.readOnly, inputMode: f.inputMode};
+    });
+    assert.deepEqual(focused, {id: 'name-field', type: 'text', readOnly: false, inputMode: 'text'});
+    assert.deepEqual(errors, []);
+  },
+
+  // A hidden tab stands still (the piece, the clock, the sound) and goes
+  // on where it was; the back-forward cache keeps the program.
+  async hiddenTabAndBackForward({browser, url}) {
+    const {page, errors} = await open(browser, url);
+    await page.keyboard.press('ArrowLeft');  // starts the game and its loop
+    await page.waitForFunction(() => Module.tumbravu.audioState() === 'running', {timeout: 5000});
+    await sleep(1200);
+    const before = await filledRows(page);
+    const clock = await page.evaluate(() => Module.tumbravu.now());
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    const hidden = await page.evaluate(() => ({state: document.visibilityState,
+      audio: Module.tumbravu.audioState()}));
+    assert.deepEqual(hidden, {state: 'hidden', audio: 'suspended'});
+    await sleep(3000);
+    await page.bringToFront();
+    await other.close();
+    const passed = (await page.evaluate(() => Module.tumbravu.now())) - clock;
+    assert.ok(passed < 1200, `the clock went on ${passed} ms over 3.3 s hidden`);
+    const after = await filledRows(page);
+    assert.ok(after[0] - before[0] <= 1, `the piece fell from ${before} to ${after} while hidden`);
+    await page.waitForFunction(() => Module.tumbravu.audioState() === 'running', {timeout: 5000});
+    await sleep(2200);
+    assert.ok((await filledRows(page))[0] > after[0], 'it falls on once shown');
+
+    const started = await page.evaluate(() => Module.tumbravuFirstFrame);
+    await page.goto(url + 'LICENSE');
+    await page.goBack();
+    await sleep(300);
+    const back = await page.evaluate(() => ({frame: Module.tumbravuFirstFrame,
+      ended: !document.getElementById('ended').hidden}));
+    assert.deepEqual(back, {frame: started, ended: false}, 'the same program goes on');
+    const rows = await filledRows(page);
+    await page.keyboard.press('ArrowDown');
+    await sleep(500);
+    assert.notDeepEqual(await filledRows(page), rows, 'and takes keys');
+    assert.deepEqual(errors, []);
+  },
+
+  // The window's close button ends the program as Quit does; a box stands
+  // over the page without moving or resizing the window; a press beside
+  // the game closes an open menu.
+  async windowManners({browser, url}) {
+    const {page, errors} = await open(browser, url);
+    const place = () => page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+    const home = await place();
+    await menu(page, 'h', 'a');
+    await page.waitForFunction(() => Module.tumbravu.currentKeyMode() === 2, {timeout: 5000});
+    const layer = await page.$eval('#layer', (l) => l.getBoundingClientRect().toJSON());
+    assert.ok(layer.width > 0 && !(await page.$eval('#layer', (l) => l.hidden)), 'the box is shown');
+    assert.deepEqual(await place(), home, 'the window stays as it was under the About box');
+    await page.keyboard.press('Enter');
+    await sleep(200);
+    assert.deepEqual(await place(), home);
+
+    await menu(page, 'f');
+    await page.waitForFunction(() => Module.tumbravu.layerRect() !== null, {timeout: 5000});
+    await page.mouse.click(home.right + 40, home.top + 40);
+    await page.waitForFunction(() => Module.tumbravu.layerRect() === null &&
+        Module.tumbravu.currentKeyMode() === 0, {timeout: 5000});
+
+    const shot = await pixels(page);
+    const k = home.width / shot.w;
+    // The close box: 16 x 14 at the caption's right, 5 px in from the edge.
+    await page.mouse.click(home.left + (shot.w - 13) * k, home.top + 12 * k);
+    await page.waitForSelector('#ended', {visible: true, timeout: 10000});
+    const ended = await page.$eval('#ended', (e) => e.getBoundingClientRect().toJSON());
+    assert.ok(ended.top >= home.top && ended.bottom <= home.bottom, 'the end line is over the picture');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    assert.deepEqual(errors, []);
+  },
+
+  // The largest whole scale that fits the viewport, and the menus' text
+  // drawn at the device's resolution on a dense screen.
+  async sizeAndDensity({browser, url}) {
+    const cases = [
+      // viewport, device pixels per window pixel
+      [{width: 800, height: 600, deviceScaleFactor: 1}, 1],
+      [{width: 1366, height: 657, deviceScaleFactor: 1}, 2],
+      [{width: 1920, height: 1080, deviceScaleFactor: 1}, 3],
+      [{width: 1280, height: 720, deviceScaleFactor: 2}, 4],
+      [{width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 4],
+    ];
+    for (const [viewport, scale] of cases) {
+      const {page, errors} = await open(browser, url, viewport);
+      await sleep(300);
+      const got = await page.evaluate(() => Module.tumbravu.windowSize().scale);
+      assert.equal(got, scale, `scale in ${JSON.stringify(viewport)}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+    // At 2 device pixels a pixel, text drawn at 1x and doubled would fill
+    // whole 2 x 2 blocks; drawn at the device's resolution it does not.
+    const {page} = await open(browser, url, {width: 370, height: 400, deviceScaleFactor: 2});
+    await sleep(300);
+    const split = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, 100).data;
+      let blocks = 0;
+      for (let y = 0; y + 1 < 100; y += 2)
+        for (let x = 0; x + 1 < c.width; x += 2) {
+          const at = (xx, yy) => d[(yy * c.width + xx) * 4];
+          const v = at(x, y);
+          if (at(x + 1, y) !== v || at(x, y + 1) !== v || at(x + 1, y + 1) !== v) blocks++;
+        }
+      return {scale: Module.tumbravu.windowSize().scale, blocks};
+    });
+    assert.equal(split.scale, 2);
+    assert.ok(split.blocks > 0, 'caption and menu text at the device resolution');
+  },
 };
 
 runScenario(scenarios);
