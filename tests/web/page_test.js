@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
+const os = require('node:os');
 const path = require('node:path');
 const {serve} = require('./browser.js');
 const {sleep, open, firstFrame, pixels, regions, announced, waitAnnounced, menu, playToTheEnd,
@@ -375,6 +375,145 @@ const scenarios = {
     });
     assert.equal(split.scale, 2);
     assert.ok(split.blocks > 0, 'caption and menu text at the device resolution');
+  },
+
+  // The page says what it is from the first moment: its title, language,
+  // icon, a loading state and a line on how to play; it carries its
+  // manifest's icons and the licence; it says so in words when its program
+  // cannot load, also when opened from a folder.
+  async pageFurniture({browser, url, site}) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        window.atFirst = {title: document.title,
+          loading: !document.getElementById('loading').hidden};
+      });
+    });
+    const errors = [];
+    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    await page.goto(url, {waitUntil: 'load'});
+    await firstFrame(page);
+    const seen = await page.evaluate(async () => {
+      const icons = [];
+      for (const link of document.querySelectorAll('link[rel~="icon"]')) {
+        const r = await fetch(link.href);
+        icons.push([r.status, r.headers.get('content-type')]);
+      }
+      const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+      const sizes = await Promise.all(manifest.icons.map((icon) => new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight}` === icon.sizes);
+        img.onerror = () => resolve(false);
+        img.src = icon.src;
+      })));
+      const help = document.getElementById('help');
+      return {atFirst: window.atFirst, lang: document.documentElement.lang, icons,
+        manifestIcons: sizes, display: manifest.display,
+        loadingAfter: !document.getElementById('loading').hidden,
+        help: help.offsetHeight > 0 ? help.textContent : ''};
+    });
+    assert.deepEqual(seen.atFirst, {title: 'tumbra\u307f\u306b', loading: true});
+    assert.equal(seen.lang, 'en');
+    assert.ok(seen.icons.length > 0 && seen.icons.every(([st, type]) => st === 200 && /^image\//.test(type)),
+        JSON.stringify(seen.icons));
+    assert.ok(seen.manifestIcons.length > 0 && seen.manifestIcons.every(Boolean), 'manifest icons');
+    assert.equal(seen.display, 'standalone');
+    assert.equal(seen.loadingAfter, false);
+    assert.match(seen.help, /Esc/);
+    assert.match(seen.help, /pad/);
+    assert.ok(fs.statSync(path.join(site, 'LICENSE')).size > 0, 'the site carries the licence');
+    assert.deepEqual(errors, []);
+    await page.close();
+
+    // A site missing one of the program's files says so.
+    for (const missing of ['tumbravu.wasm', 'tumbravu.js']) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-part-'));
+      for (const f of fs.readdirSync(site))
+        if (f !== missing) fs.symlinkSync(path.join(site, f), path.join(dir, f));
+      const partial = await serve(dir);
+      const p = await browser.newPage();
+      await p.goto(`http://127.0.0.1:${partial.address().port}/`, {waitUntil: 'load'});
+      await p.waitForSelector('#failed', {visible: true, timeout: 10000});
+      assert.match(await p.$eval('#failed', (e) => e.textContent), /could not be loaded/);
+      assert.equal(await p.$eval('#loading', (e) => e.hidden), true);
+      await p.close();
+      partial.close();
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+
+    // Opened from a folder: one line, and no error in the console.
+    const local = await browser.newPage();
+    const localErrors = [];
+    local.on('console', (m) => m.type() === 'error' && localErrors.push(m.text()));
+    await local.goto('file://' + path.join(site, 'index.html'), {waitUntil: 'load'});
+    await local.waitForSelector('#failed', {visible: true, timeout: 5000});
+    assert.match(await local.$eval('#failed', (e) => e.textContent), /needs a web server/);
+    await sleep(300);
+    assert.deepEqual(localErrors, []);
+  },
+
+  // After one visit the site loads with its server stopped.
+  async loadsOffline({browser, url, server}) {
+    const {page, errors} = await open(browser, url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    await page.waitForFunction(async () => !!(await caches.match('tumbravu.wasm')) &&
+        !!(await caches.match('tumbravu.js')) && !!(await caches.match('./')), {timeout: 10000});
+    server.close();
+    server.closeAllConnections();
+    await page.evaluate(() => (Module.tumbravuFirstFrame = 0));
+    await page.reload({waitUntil: 'load'});
+    await firstFrame(page);
+    const offline = await fetch(url).then(() => false, () => true);
+    assert.equal(offline, true, 'the server is gone');
+    assert.deepEqual(errors, []);
+  },
+
+  // The window is drawn only where the picture changed, only when it did:
+  // no copy onto the canvas leaves it as it was, in attract mode as with
+  // the About box open; the box itself is not drawn again while it stays.
+  async drawsOnlyWhatChanged({browser, url}) {
+    const {page, errors} = await open(browser, url);
+    await page.evaluate(() => {
+      window.drawn = {copies: 0, unchanged: 0, layers: 0};
+      const T = Module.tumbravu;
+      let onWindow = true;
+      const [pixels, onLayer, toWindow] = [T.pixels, T.onLayer, T.onWindow];
+      T.onLayer = (...a) => {
+        onWindow = false;
+        drawn.layers++;
+        return onLayer(...a);
+      };
+      T.onWindow = () => {
+        onWindow = true;
+        return toWindow();
+      };
+      T.pixels = (ptr, w, h, x, y) => {
+        const c = document.getElementById('screen').getContext('2d');
+        const before = onWindow ? c.getImageData(x, y, w, h).data : null;
+        pixels(ptr, w, h, x, y);
+        if (!before) return;
+        drawn.copies++;
+        const after = c.getImageData(x, y, w, h).data;
+        if (after.every((v, i) => v === before[i])) drawn.unchanged++;
+      };
+    });
+    const over = async (ms) => {
+      await page.evaluate(() => Object.keys(drawn).forEach((k) => (drawn[k] = 0)));
+      await sleep(ms);
+      return page.evaluate(() => drawn);
+    };
+    const attract = await over(2000);
+    assert.ok(attract.copies > 0, 'attract mode blinks');
+    assert.equal(attract.unchanged, 0, `copies that changed nothing: ${JSON.stringify(attract)}`);
+    await menu(page, 'h', 'a');
+    await page.waitForFunction(() => Module.tumbravu.currentKeyMode() === 2, {timeout: 5000});
+    await sleep(200);
+    const box = await over(2000);
+    assert.deepEqual({unchanged: box.unchanged, layers: box.layers}, {unchanged: 0, layers: 0},
+        JSON.stringify(box));
+    assert.deepEqual(errors, []);
   },
 };
 
