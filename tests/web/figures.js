@@ -1,9 +1,11 @@
 // Measures the site in the system's headless Chromium: time from navigation
 // to the game's first frame (a fresh profile, then warm reloads), the gzip
 // size of the site's files, and the CPU the browser's processes use over a
-// stretch of time paused, in attract mode and in play (a key every 300 ms),
-// each against an empty page in the same run. Not a test: it prints figures.
-// Usage: node figures.js SITE_DIR [SECONDS]
+// stretch of time paused, in attract mode, with the About box open and in
+// play (a key every 300 ms), each against an empty page in the same run.
+// Given a second site (an older build), each of its figures follows in the
+// same run, interleaved. Not a test: it prints figures.
+// Usage: node figures.js SITE_DIR [SECONDS] [OTHER_SITE_DIR]
 'use strict';
 
 const fs = require('node:fs');
@@ -79,11 +81,20 @@ async function cpuOver(browser, seconds, prepare, during) {
   return (100 * used) / wall;  // percent of one core
 }
 
+// A click on the window's caption: the sound comes in, the game waits.
+async function clickCaption(page) {
+  const r = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+  await page.mouse.click(r.left + 40, r.top + 10);
+}
+
 async function main() {
   const site = path.resolve(process.argv[2] || '.');
   const seconds = Number(process.argv[3] || 60);
+  const other = process.argv[4] ? path.resolve(process.argv[4]) : null;
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
+  const otherServer = other ? await serve(other) : null;
+  const otherUrl = other ? `http://127.0.0.1:${otherServer.address().port}/` : null;
 
   let gzip = 0;
   for (const f of fs.readdirSync(site))
@@ -97,39 +108,62 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-figures-'));
   const browser = await launch(profile);
   const idle = (page, ms) => sleep(ms);
-  const open = async (page) => {
-    await page.goto(url);
-    await firstFrame(page);
-  };
-  const blank = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
-  const paused = await cpuOver(browser, seconds, async (page) => {
-    await open(page);
-    await page.keyboard.press('ArrowLeft');  // starts the game and the sound
-    await sleep(500);
-    await page.keyboard.press('Escape');
-  }, idle);
-  const attract = await cpuOver(browser, seconds, async (page) => {
-    await open(page);
-    await page.mouse.click(40, 25);  // the caption: the sound comes in, the game waits
-  }, idle);
-  // Before any gesture the page has no audio context: the picture's share.
-  const silent = await cpuOver(browser, seconds, open, idle);
-  const play = await cpuOver(browser, seconds, open, async (page, ms) => {
-    const keys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowRight', 'ArrowLeft'];
-    const until = Date.now() + ms;
-    for (let i = 0; Date.now() < until; i++) {
-      await page.keyboard.press(keys[i % keys.length]);
-      await sleep(300);
-    }
+  const states = (address) => ({
+    paused: [async (page) => {
+      await page.goto(address);
+      await firstFrame(page);
+      await page.keyboard.press('ArrowLeft');  // starts the game and the sound
+      await sleep(500);
+      await page.keyboard.press('Escape');
+    }, idle],
+    attract: [async (page) => {
+      await page.goto(address);
+      await firstFrame(page);
+      await clickCaption(page);
+    }, idle],
+    // Before any gesture the page has no audio context: the picture's share.
+    silent: [async (page) => {
+      await page.goto(address);
+      await firstFrame(page);
+    }, idle],
+    box: [async (page) => {
+      await page.goto(address);
+      await firstFrame(page);
+      await clickCaption(page);
+      for (const k of ['F10', 'h', 'a']) await page.keyboard.press(k);
+    }, idle],
+    play: [async (page) => {
+      await page.goto(address);
+      await firstFrame(page);
+    }, async (page, ms) => {
+      const keys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowRight', 'ArrowLeft'];
+      const until = Date.now() + ms;
+      for (let i = 0; Date.now() < until; i++) {
+        await page.keyboard.press(keys[i % keys.length]);
+        await sleep(300);
+      }
+    }],
   });
+  const blank = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
+  const f = (x) => `${x.toFixed(2)}% of a core (${((x * seconds) / 100).toFixed(2)} s)`;
+  console.log(`CPU over ${seconds} s: about:blank ${f(blank)}`);
+  const mine = states(url);
+  const theirs = other ? states(otherUrl) : null;
+  for (const name of Object.keys(mine)) {
+    const now = await cpuOver(browser, seconds, ...mine[name]);
+    let line = `  ${name}: ${f(now)}, ${(now / blank).toFixed(2)}x about:blank`;
+    if (theirs) {
+      const then = await cpuOver(browser, seconds, ...theirs[name]);
+      line += `; other build ${f(then)}, ${(then / blank).toFixed(2)}x`;
+    }
+    console.log(line);
+  }
+  const blankAgain = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
+  console.log(`  about:blank again at the end: ${f(blankAgain)}`);
   await browser.close();
   fs.rmSync(profile, {recursive: true, force: true});
   server.close();
-  const f = (x) => `${x.toFixed(2)}% of a core`;
-  console.log(`CPU over ${seconds} s: about:blank ${f(blank)}; paused ${f(paused)} ` +
-      `(+${(paused - blank).toFixed(2)}); attract ${f(attract)} (+${(attract - blank).toFixed(2)}); ` +
-      `attract before any gesture (silent) ${f(silent)} (+${(silent - blank).toFixed(2)}); ` +
-      `play ${f(play)} (+${(play - blank).toFixed(2)})`);
+  if (otherServer) otherServer.close();
 }
 
 main().catch((e) => {
