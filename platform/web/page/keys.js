@@ -56,7 +56,7 @@
     if (event.altKey)
       return menuBar && letterOrDigit(vk) && menuLetters.indexOf(String.fromCharCode(vk)) >= 0;
     if (mode === MODE.BOX)
-      return vk === VK.RETURN || vk === VK.SPACE || vk === VK.TAB || event.key.length === 1;
+      return vk === VK.RETURN || vk === VK.SPACE || vk === VK.TAB || (event.key || '').length === 1;
     // In the name field typed text and spaces reach the field, which hands
     // them over as text; the keys that edit or leave it are the program's.
     if (mode === MODE.FIELD)
