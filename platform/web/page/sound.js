@@ -21,12 +21,15 @@
     if (audio.ctx) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
-    audio.ctx = new Context();
+    // The game's sounds are a loop and a jingle, nothing that must follow a
+    // key within milliseconds: larger blocks wake the audio thread less.
+    try {
+      audio.ctx = new Context({latencyHint: 'playback'});
+    } catch (e) {
+      audio.ctx = new Context();
+    }
     audio.out = audio.ctx.createGain();
-    audio.meter = audio.ctx.createAnalyser();
-    audio.meter.fftSize = 2048;
-    audio.out.connect(audio.meter);
-    audio.meter.connect(audio.ctx.destination);
+    audio.out.connect(audio.ctx.destination);
     if (audio.loopClip) startSource(audio.loopClip, true);
     updateAudioState();
   }
@@ -133,8 +136,16 @@
     audio.running = false;
   };
   // What the speaker gives out now: the largest sample of the last block.
+  // The meter is put on the output only once asked for: it costs a little
+  // on every block the context renders.
   T.level = function () {
-    if (!audio.meter || audio.ctx.state !== 'running') return 0;
+    if (!audio.ctx) return 0;
+    if (!audio.meter) {
+      audio.meter = audio.ctx.createAnalyser();
+      audio.meter.fftSize = 2048;
+      audio.out.connect(audio.meter);
+    }
+    if (audio.ctx.state !== 'running') return 0;
     var data = new Float32Array(audio.meter.fftSize);
     audio.meter.getFloatTimeDomainData(data);
     var peak = 0;

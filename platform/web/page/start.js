@@ -27,6 +27,7 @@
     if (loading) loading.hidden = true;
     var pause = document.getElementById('pause');
     if (pause) pause.hidden = false;
+    if (Module['keepOffline']) Module['keepOffline']();
   };
 
   function start() {
