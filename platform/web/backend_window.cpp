@@ -91,10 +91,43 @@ void WebBackend::KeepClient(const plat::Surface &client) {
     }
 }
 
+// The part of `changed` where the surface differs from what the canvas
+// holds: the core's changed part bounds the copies that differ, and those
+// may repaint many pixels as they were.
+Rect WebBackend::Differing(const plat::Surface &client, Rect changed) const {
+    size_t w = static_cast<size_t>(client.width);
+    auto same = [&](int x, int y) { return client.pixels[y * w + x] == client_[y * w + x]; };
+    auto rowSame = [&](int y) {
+        for (int x = changed.x; x < changed.x + changed.w; ++x)
+            if (!same(x, y)) return false;
+        return true;
+    };
+    auto columnSame = [&](int x) {
+        for (int y = changed.y; y < changed.y + changed.h; ++y)
+            if (!same(x, y)) return false;
+        return true;
+    };
+    while (changed.h > 0 && rowSame(changed.y)) {
+        ++changed.y;
+        --changed.h;
+    }
+    while (changed.h > 0 && rowSame(changed.y + changed.h - 1)) --changed.h;
+    if (changed.h == 0) return Rect{};
+    while (columnSame(changed.x)) {
+        ++changed.x;
+        --changed.w;
+    }
+    while (columnSame(changed.x + changed.w - 1)) --changed.w;
+    return changed;
+}
+
 void WebBackend::Present(const plat::Surface &client) {
     bool whole = !windowDrawn_;
+    Rect changed{client.changedX, client.changedY, client.changedWidth, client.changedHeight};
     if (client.pixels && client.width > 0 && client.height > 0) {
         bool resized = client.width != clientW_;
+        if (shown_ && !resized && client.height == clientH_ && changed.w > 0 && changed.h > 0)
+            changed = Differing(client, changed);
         KeepClient(client);
         if (resized) {
             RelayoutMenu();
@@ -105,12 +138,12 @@ void WebBackend::Present(const plat::Surface &client) {
     shown_ = true;
     if (whole) {
         Render();
-    } else if (client.changedWidth > 0 && client.changedHeight > 0) {
+    } else if (changed.w > 0 && changed.h > 0) {
         // Only that part of the client area: the frame, the bar and what
         // stands on the layer above stay as they are.
         PageDrawOnWindow();
-        PagePixels(client_.data(), clientW_, client.changedX, client.changedY, client.changedWidth,
-                   client.changedHeight, kBorder + client.changedX, ClientTop() + client.changedY);
+        PagePixels(client_.data(), clientW_, changed.x, changed.y, changed.w, changed.h,
+                   kBorder + changed.x, ClientTop() + changed.y);
     }
     PagePresented();
 }

@@ -76,6 +76,7 @@ class WebBackend : public plat::Backend {
     int WindowHeight() const;
     int ClientTop() const;  // the client area's top in the window
     void KeepClient(const plat::Surface &client);
+    widgets::Rect Differing(const plat::Surface &client, widgets::Rect changed) const;
 
     // Drawing: the window on the page's canvas, what stands over it on
     // the layer above.

@@ -471,13 +471,22 @@ const scenarios = {
   },
 
   // The window is drawn only where the picture changed, only when it did:
-  // no copy onto the canvas leaves it as it was, in attract mode as with
-  // the About box open; the box itself is not drawn again while it stays.
+  // no copy onto the canvas leaves it as it was or reaches past what it
+  // changes, in attract mode as with the About box open; the box itself is
+  // not drawn again while it stays. The blink changes the picture twice a
+  // period (the piece off, on again) and the program wakes three times for
+  // it (two frames' sleeps, then the wait for the next period): no more
+  // copies and no more waits than that.
   async drawsOnlyWhatChanged({browser, url}) {
     const {page, errors} = await open(browser, url);
     await page.evaluate(() => {
-      window.drawn = {copies: 0, unchanged: 0, layers: 0};
+      window.drawn = {copies: 0, unchanged: 0, loose: 0, layers: 0, waits: 0};
       const T = Module.tumbravu;
+      const after = T.after;
+      T.after = (...a) => {
+        drawn.waits++;
+        return after(...a);
+      };
       let onWindow = true;
       const [pixels, onLayer, toWindow] = [T.pixels, T.onLayer, T.onWindow];
       T.onLayer = (...a) => {
@@ -495,8 +504,17 @@ const scenarios = {
         pixels(ptr, w, h, x, y);
         if (!before) return;
         drawn.copies++;
-        const after = c.getImageData(x, y, w, h).data;
-        if (after.every((v, i) => v === before[i])) drawn.unchanged++;
+        const now = c.getImageData(x, y, w, h).data;
+        if (now.every((v, i) => v === before[i])) {
+          drawn.unchanged++;
+          return;
+        }
+        // Each edge of the copy holds a pixel it changed.
+        const changed = (px, py) => [0, 1, 2].some((k) => now[(py * w + px) * 4 + k] !==
+            before[(py * w + px) * 4 + k]);
+        const row = (py) => Array.from({length: w}, (_, px) => px).some((px) => changed(px, py));
+        const column = (px) => Array.from({length: h}, (_, py) => py).some((py) => changed(px, py));
+        if (!row(0) || !row(h - 1) || !column(0) || !column(w - 1)) drawn.loose++;
       };
     });
     const over = async (ms) => {
@@ -504,15 +522,22 @@ const scenarios = {
       await sleep(ms);
       return page.evaluate(() => drawn);
     };
+    // Periods of the blink (400 ms) begun in a stretch of `ms`, at most.
+    const periods = (ms) => Math.ceil(ms / 400) + 1;
     const attract = await over(2000);
     assert.ok(attract.copies > 0, 'attract mode blinks');
-    assert.equal(attract.unchanged, 0, `copies that changed nothing: ${JSON.stringify(attract)}`);
+    assert.deepEqual({unchanged: attract.unchanged, loose: attract.loose}, {unchanged: 0, loose: 0},
+        `copies that changed nothing or more than they drew: ${JSON.stringify(attract)}`);
+    assert.ok(attract.copies <= 2 * periods(2000) && attract.waits <= 3 * periods(2000),
+        `more than the blink needs: ${JSON.stringify(attract)}`);
     await menu(page, 'h', 'a');
     await page.waitForFunction(() => Module.tumbravu.currentKeyMode() === 2, {timeout: 5000});
     await sleep(200);
     const box = await over(2000);
-    assert.deepEqual({unchanged: box.unchanged, layers: box.layers}, {unchanged: 0, layers: 0},
-        JSON.stringify(box));
+    assert.deepEqual({unchanged: box.unchanged, loose: box.loose, layers: box.layers},
+        {unchanged: 0, loose: 0, layers: 0}, JSON.stringify(box));
+    assert.ok(box.copies <= 2 * periods(2000) && box.waits <= 3 * periods(2000),
+        `more than the blink needs under the box: ${JSON.stringify(box)}`);
     assert.deepEqual(errors, []);
   },
 };

@@ -152,6 +152,10 @@
     for (var i = 0; i < data.length; i++) peak = Math.max(peak, Math.abs(data[i]));
     return peak;
   };
+  // Seconds the context adds between a block rendered and its sound out.
+  T.outputLatency = function () {
+    return audio.ctx ? (audio.ctx.baseLatency || 0) + (audio.ctx.outputLatency || 0) : 0;
+  };
   T.audioState = function () {
     return audio.ctx ? audio.ctx.state : 'none';
   };
