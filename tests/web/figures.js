@@ -210,7 +210,8 @@ async function main() {
   }
   const blankAgain = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
   console.log(`  about:blank again at the end: ${f(blankAgain)}`);
-  const heard = (x) => `${x.ms.toFixed(0)} ms (output latency ${x.latency.toFixed(0)} ms)`;
+  const ms = (x) => (typeof x === 'number' ? `${x.toFixed(0)} ms` : 'unknown');
+  const heard = (x) => `${ms(x.ms)} (output latency ${ms(x.latency)})`;
   let line = `sound after a pause: heard ${heard(await soundAfterSilence(browser, url))}`;
   if (other) {
     // An older build may lack what this reads.
