@@ -9,7 +9,13 @@ namespace webplat {
 namespace {
 
 // clang-format off
+EM_JS(void, js_key_mode, (int mode, const char *letters), {
+    Module.tumbravu.keyMode(mode, UTF8ToString(letters));
+});
 EM_JS(void, js_resize, (int w, int h), { Module.tumbravu.resize(w, h); });
+EM_JS(void, js_on_window, (), { Module.tumbravu.onWindow(); });
+EM_JS(void, js_on_layer, (int x, int y, int w, int h), { Module.tumbravu.onLayer(x, y, w, h); });
+EM_JS(void, js_hide_layer, (), { Module.tumbravu.hideLayer(); });
 EM_JS(void, js_fill, (int x, int y, int w, int h, unsigned rgb), {
     Module.tumbravu.fill(x, y, w, h, rgb);
 });
@@ -21,7 +27,6 @@ EM_JS(void, js_unclip, (), { Module.tumbravu.unclip(); });
 EM_JS(void, js_pixels, (const uint32_t *p, int w, int h, int x, int y), {
     Module.tumbravu.pixels(p, w, h, x, y);
 });
-EM_JS(void, js_show, (), { Module.tumbravu.show(); });
 EM_JS(void, js_presented, (), { Module.tumbravu.presented(); });
 EM_JS(int, js_measure, (const char *text), {
     return Module.tumbravu.measure(UTF8ToString(text));
@@ -66,10 +71,11 @@ EM_JS(void, js_stop_sound, (), { Module.tumbravu.stopSound(); });
 EM_JS(void, js_set_idle, (int idle), { Module.tumbravu.setIdle(!!idle); });
 
 EM_ASYNC_JS(int, js_mount_storage, (const char *dir), {
-    return (await Module.tumbravu.mountStorage(UTF8ToString(dir))) ? 1 : 0;
+    return (await Module.tumbravuStorage.mountStorage(UTF8ToString(dir))) ? 1 : 0;
 });
-EM_ASYNC_JS(void, js_sync_storage, (), { await Module.tumbravu.syncStorage(); });
-EM_JS(void, js_persist_now, (), { Module.tumbravu.persistNow(); });
+EM_ASYNC_JS(void, js_sync_storage, (), { await Module.tumbravuStorage.syncStorage(); });
+EM_JS(void, js_persist_now, (), { Module.tumbravuStorage.persistNow(); });
+EM_JS(double, js_now, (), { return Module.tumbravu.now(); });
 EM_ASYNC_JS(void, js_sleep, (unsigned ms), { await Module.tumbravu.sleep(ms); });
 EM_JS(void, js_ended, (), { Module.tumbravu.ended(); });
 // clang-format on
@@ -83,8 +89,20 @@ bool Playable(const plat::SoundClip &clip) {
 
 }  // namespace
 
+void PageSetKeyMode(PageKeyMode mode, const std::string &letters) {
+    js_key_mode(static_cast<int>(mode), letters.c_str());
+}
 void PageResize(int width, int height) {
     js_resize(width, height);
+}
+void PageDrawOnWindow() {
+    js_on_window();
+}
+void PageDrawOnLayer(int x, int y, int w, int h) {
+    js_on_layer(x, y, w, h);
+}
+void PageHideLayer() {
+    js_hide_layer();
 }
 void PageFill(int x, int y, int w, int h, uint32_t rgb) {
     if (w > 0 && h > 0) js_fill(x, y, w, h, rgb);
@@ -98,20 +116,20 @@ void PageClip(int x, int y, int w, int h) {
 void PageUnclip() {
     js_unclip();
 }
-void PagePixels(const uint32_t *pixels, int w, int h, int x, int y) {
+void PagePixels(const uint32_t *pixels, int stride, int sx, int sy, int w, int h, int x, int y) {
     if (!pixels || w <= 0 || h <= 0) return;
     // 0x00RRGGBB to the canvas's bytes R, G, B, A (0xAABBGGRR read little-endian).
     static std::vector<uint32_t> rgba;
-    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    rgba.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t p = pixels[i];
-        rgba[i] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    uint32_t *out = rgba.data();
+    for (int row = 0; row < h; ++row) {
+        const uint32_t *in = pixels + static_cast<size_t>(sy + row) * stride + sx;
+        for (int col = 0; col < w; ++col) {
+            uint32_t p = in[col];
+            *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        }
     }
     js_pixels(rgba.data(), w, h, x, y);
-}
-void PageShow() {
-    js_show();
 }
 void PagePresented() {
     js_presented();
@@ -199,7 +217,7 @@ void PageEnded() {
 }
 
 double PageNowMs() {
-    return emscripten_get_now();
+    return js_now();
 }
 
 }  // namespace webplat

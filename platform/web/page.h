@@ -1,6 +1,6 @@
-// The program's calls into its page (page.js): drawing at 1x, the name
-// field, input, sound and storage. The waits yield to the browser
-// (ASYNCIFY); the others return at once.
+// The program's calls into its page (the scripts in platform/web/page/):
+// drawing in the window's pixels, the name field, input, sound and storage. The waits yield to the
+// browser (ASYNCIFY); the others return at once.
 #ifndef TUMBRAVU_PLATFORM_WEB_PAGE_H
 #define TUMBRAVU_PLATFORM_WEB_PAGE_H
 
@@ -24,6 +24,8 @@ struct PageEvent {
         Text = 6,         // committed by the name field
         Composition = 7,  // the input method's text being composed
         FocusLost = 8,
+        Redraw = 9,         // the canvas was made anew (another scale)
+        PressOutside = 10,  // a press on the page beside the game
     };
     Type type = None;
     unsigned vk = 0;
@@ -33,13 +35,25 @@ struct PageEvent {
     std::string text;
 };
 
+// What the page lets the browser keep of the keys: each mode cancels what
+// it takes (see keys.js), `letters` are the menu bar's mnemonics.
+enum class PageKeyMode { Game = 0, Menu = 1, Box = 2, Field = 3, Ended = 4 };
+void PageSetKeyMode(PageKeyMode mode, const std::string &letters);
+
+// The window's size; the canvas takes it at the page's scale.
 void PageResize(int width, int height);
+// Where drawing goes: the window's canvas, or the layer above it (a popup
+// menu, a modal window) at x, y of the window, w x h, which may reach past
+// the window's edges onto the page.
+void PageDrawOnWindow();
+void PageDrawOnLayer(int x, int y, int w, int h);
+void PageHideLayer();
 void PageFill(int x, int y, int w, int h, uint32_t rgb);
 void PageText(int x, int y, const std::string &utf8, uint32_t rgb);
 void PageClip(int x, int y, int w, int h);
 void PageUnclip();
-void PagePixels(const uint32_t *pixels, int w, int h, int x, int y);
-void PageShow();
+// The part sx, sy, w x h of an image `stride` pixels wide, at x, y.
+void PagePixels(const uint32_t *pixels, int stride, int sx, int sy, int w, int h, int x, int y);
 // The game's picture is on the page (the first time marks the first frame).
 void PagePresented();
 int PageMeasure(const std::string &utf8);

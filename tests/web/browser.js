@@ -10,7 +10,9 @@ const puppeteer = require('puppeteer-core');
 const BROWSER = process.env.TUMBRAVU_CHROMIUM || '/usr/bin/chromium';
 
 // Streaming compilation takes a .wasm only when served as application/wasm.
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.ico': 'image/x-icon', '.webmanifest': 'application/manifest+json',
+  '': 'text/plain'};
 
 function serve(dir) {
   const server = http.createServer((req, res) => {
