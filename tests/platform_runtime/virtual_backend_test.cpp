@@ -318,10 +318,10 @@ struct EditStep {
     int clicks = 1;
 };
 EditStep Down(UINT vk) {
-    return {EditStep::Down, vk};
+    return {EditStep::Down, vk, ""};
 }
 EditStep Up(UINT vk) {
-    return {EditStep::Up, vk};
+    return {EditStep::Up, vk, ""};
 }
 EditStep Type(const std::string &cp932) {
     return {EditStep::Type, 0, cp932};
