@@ -5,6 +5,8 @@
 # time shows here.
 #   tests/stress_loop.sh ROUNDS JOBS [CTEST OPTIONS...]
 # e.g. tests/stress_loop.sh 20 12 -L 'e2e|wine'
+# A round has up to TUMBRAVU_STRESS_BUSY busy processes beside it (half the
+# cores by default); under taskset they share the tests' cores.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +26,7 @@ trap '[ -n "$ctest_pid" ] && kill "$ctest_pid"; exit 130' INT TERM
 
 failed_rounds=0
 for round in $(seq "$rounds"); do
-    load=$((RANDOM % ($(nproc) / 2 + 1)))
+    load=$((RANDOM % (${TUMBRAVU_STRESS_BUSY:-$(($(nproc) / 2))} + 1)))
     for _ in $(seq "$load"); do
         (while :; do :; done) &
         busy+=($!)
