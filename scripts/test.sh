@@ -54,3 +54,7 @@ run_tests native -L bench --verbose
 # Everything else side by side: each test that needs an X server starts its
 # own, each Wine test has a prefix of its own; what measures time runs alone.
 run_tests native -j "$jobs" -LE bench
+# The Windows test programs run under Wine as one CTest test each: their own
+# reports name the cases they skipped.
+bash scripts/check_skips.sh wine build/native/wine/gtest/win32_runtime_tests.xml \
+    build/native/wine/gtest/win32_formats_tests.xml
