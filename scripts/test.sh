@@ -13,6 +13,18 @@ bash scripts/install-deps.sh test
 
 jobs="$(nproc)"
 
+# Runs the tests of one build tree (ctest's options follow its name) and fails
+# when any of them did not run and is not an intended skip: a test whose
+# build is missing reports itself skipped, which must not pass unnoticed.
+run_tests() {
+    local tree="$1" report
+    shift
+    report="$PWD/build/$tree/test-report.xml"
+    rm -f "$report"
+    ctest --test-dir "build/$tree" --output-on-failure --output-junit "$report" "$@"
+    bash scripts/check_skips.sh "$tree" "$report"
+}
+
 # The Windows build first: the native tree's Wine tests run what it made.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
@@ -20,12 +32,12 @@ cmake --build --preset win32 -j "$jobs"
 # The same tests with the sanitizers, except those that run other builds.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE 'wine|win32|fuzz|sdl|bench'
+run_tests asan -j "$jobs" -LE 'wine|win32|fuzz|sdl|bench'
 
 # The site, and its tests in headless Chromium.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
-ctest --test-dir build/web --output-on-failure --repeat until-pass:2
+run_tests web
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
@@ -33,12 +45,16 @@ cmake --build --preset native -j "$jobs"
 # the browser build's replay tool against the native one just built.
 cmake --preset web-tests >/dev/null
 cmake --build --preset web-tests -j "$jobs"
-ctest --test-dir build/web-tests -j "$jobs" --output-on-failure
+run_tests web-tests -j "$jobs"
 # The release files in dist/, which the package tests check.
 bash scripts/package.sh
 # The benchmarks, one at a time and shown whole: each prints its figures
 # against a baseline measured in the same run.
-ctest --test-dir build/native -L bench --verbose
-# End-to-end tests drive real windows on a possibly loaded machine: a case
-# that fails is run once more, and fails the run only if it fails again.
-ctest --test-dir build/native -j "$jobs" -LE bench --output-on-failure --repeat until-pass:2
+run_tests native -L bench --verbose
+# Everything else side by side: each test that needs an X server starts its
+# own, each Wine test has a prefix of its own; what measures time runs alone.
+run_tests native -j "$jobs" -LE bench
+# The Windows test programs run under Wine as one CTest test each: their own
+# reports name the cases they skipped.
+bash scripts/check_skips.sh wine build/native/wine/gtest/win32_runtime_tests.xml \
+    build/native/wine/gtest/win32_formats_tests.xml

@@ -8,8 +8,13 @@ cd "$(dirname "$0")/../.."
 
 seconds="${TUMBRAVU_FUZZ_SECONDS:-30}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target score_file_fuzzer
+# Both fuzz runs build this one tree, maybe at once: one at a time.
+mkdir -p build
+(
+    flock 9
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target score_file_fuzzer
+) 9>build/fuzz.lock
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

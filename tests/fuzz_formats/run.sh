@@ -8,8 +8,13 @@ cd "$(dirname "$0")/../.."
 
 seconds="${TUMBRAVU_FORMATS_FUZZ_SECONDS:-20}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target formats_fuzzer formats_fuzz_seeds
+# Both fuzz runs build this one tree, maybe at once: one at a time.
+mkdir -p build
+(
+    flock 9
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target formats_fuzzer formats_fuzz_seeds
+) 9>build/fuzz.lock
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -78,7 +78,9 @@ TEST(Options, AnswerOrRefuseWithoutOpeningAWindow) {
         const Answer a = Ask(TUMBRAVU_PROGRAM, c.args);
         EXPECT_EQ(a.status, c.status);
         EXPECT_EQ(a.out.compare(0, c.outStart.size(), c.outStart), 0) << a.out;
-        if (c.status != 0) EXPECT_TRUE(a.out.empty()) << a.out;
+        if (c.status != 0) {
+            EXPECT_TRUE(a.out.empty()) << a.out;
+        }
         EXPECT_EQ(Lines(a.err), c.errLines) << a.err;
         // Without a display the game itself would have said so: these never
         // reach it.

@@ -168,7 +168,9 @@ TEST(Icons, TheProgramsIconsHaveTheirSizesAndMasks) {
         for (uint32_t p : px.rgb) {
             EXPECT_TRUE((p >> 24) == 0 || (p >> 24) == 0xFF);
             if ((p >> 24) == 0xFF) ++opaque;
-            if ((p >> 24) == 0) EXPECT_EQ(p, 0u);
+            if ((p >> 24) == 0) {
+                EXPECT_EQ(p, 0u);
+            }
         }
         EXPECT_GT(opaque, 0u);
     }

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"TwoHundredFiftySix", 256, 4, 256},
                       Picture{"MoreThanAPalette", 300, 7, 257},
                       Picture{"AllDifferent", 239, 268, 239 * 268}),
-    [](const ::testing::TestParamInfo<Picture> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Picture> &p) { return std::string(p.param.what); });
 
 TEST(Png, AFrameOfFewColoursIsWrittenFarSmallerThanInStoredBlocks) {
     // The client area's size, in bands of a dozen colours like the game's.

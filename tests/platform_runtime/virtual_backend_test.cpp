@@ -52,6 +52,45 @@ TEST_F(VirtualBackend, TimerMessagesComeAtTheirPhaseInVirtualTime) {
     EXPECT_EQ(times, expected);
 }
 
+// Windows raises an interval under 10 ms (USER_TIMER_MINIMUM) to 10 ms.
+TEST_F(VirtualBackend, ShortTimerIntervalsAreRaisedToTenMilliseconds) {
+    const struct {
+        UINT asked;
+        uint32_t period;
+    } cases[] = {{11, 11}, {10, 10}, {9, 10}, {1, 10}, {0, 10}};
+    for (const auto &c : cases) {
+        FreshPlatform();
+        HWND window = CreateTestWindow(false);
+        std::vector<uint32_t> times;
+        Record().handler = [&times](HWND, UINT msg, WPARAM, LPARAM, LRESULT *) {
+            if (msg == WM_TIMER) times.push_back(vt::Now());
+            return false;
+        };
+        SetTimer(window, 1, c.asked, NULL);
+        vt::Pump(3 * c.period);
+        std::vector<uint32_t> expected = {c.period, 2 * c.period, 3 * c.period};
+        EXPECT_EQ(times, expected) << "asked for " << c.asked << " ms";
+    }
+}
+
+// Timers due at one moment come in the order they were set, whatever their
+// ids.
+TEST_F(VirtualBackend, TimersDueAtOneMomentComeInTheOrderTheyWereSet) {
+    const std::vector<std::vector<UINT_PTR>> orders = {{1, 2}, {2, 1}, {3, 1, 2}};
+    for (const std::vector<UINT_PTR> &order : orders) {
+        FreshPlatform();
+        HWND window = CreateTestWindow(false);
+        std::vector<UINT_PTR> seen;
+        Record().handler = [&seen](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT *) {
+            if (msg == WM_TIMER) seen.push_back(wParam);
+            return false;
+        };
+        for (UINT_PTR id : order) SetTimer(window, id, 100, NULL);
+        vt::Pump(100);
+        EXPECT_EQ(seen, order);
+    }
+}
+
 TEST_F(VirtualBackend, KeysAndMouseReachTheWindowWithWin32Parameters) {
     HWND window = CreateTestWindow();
     UpdateWindow(window);
@@ -318,10 +357,10 @@ struct EditStep {
     int clicks = 1;
 };
 EditStep Down(UINT vk) {
-    return {EditStep::Down, vk};
+    return {EditStep::Down, vk, ""};
 }
 EditStep Up(UINT vk) {
-    return {EditStep::Up, vk};
+    return {EditStep::Up, vk, ""};
 }
 EditStep Type(const std::string &cp932) {
     return {EditStep::Type, 0, cp932};

@@ -499,7 +499,9 @@ void ExpectIconPicture(int n, Pixel pixel, Clear clear) {
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const uint32_t p = pixel(x, y);
-            if (!clear(x, y)) EXPECT_TRUE(p == BLACK || p == YELLOW || p == OLIVE) << x << "," << y;
+            if (!clear(x, y)) {
+                EXPECT_TRUE(p == BLACK || p == YELLOW || p == OLIVE) << x << "," << y;
+            }
         }
     }
     // The cells: connected yellow areas inside black outlines.
@@ -563,7 +565,9 @@ TEST(Icons, StructureAndPicture) {
             // the ground unchanged.
             for (int y = 0; y < n; ++y) {
                 for (int x = 0; x < n; ++x) {
-                    if (clear(x, y)) EXPECT_EQ(pixel(x, y), BLACK) << x << "," << y;
+                    if (clear(x, y)) {
+                        EXPECT_EQ(pixel(x, y), BLACK) << x << "," << y;
+                    }
                 }
             }
             ExpectIconPicture(n, pixel, clear);

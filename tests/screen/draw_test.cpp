@@ -132,10 +132,10 @@ TEST_P(DrawTest, PreviewLeavesNoTraceOfThePreviousPiece) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DrawTest,
                          ::testing::Values(CMD_SCHEME_COLOUR, CMD_SCHEME_MONO, CMD_SCHEME_PASTEL),
-                         [](const ::testing::TestParamInfo<int32_t> &info) {
-                             return info.param == CMD_SCHEME_COLOUR ? std::string("Colour")
-                                    : info.param == CMD_SCHEME_MONO ? std::string("Mono")
-                                                                    : std::string("Pastel");
+                         [](const ::testing::TestParamInfo<int32_t> &p) {
+                             return p.param == CMD_SCHEME_COLOUR ? std::string("Colour")
+                                    : p.param == CMD_SCHEME_MONO ? std::string("Mono")
+                                                                 : std::string("Pastel");
                          });
 
 // One row holding kinds 0 to 6, the flash tile and the empty tile.

@@ -108,8 +108,8 @@ TEST_P(GoldenTest, ClientAreaMatchesThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GoldenTest,
                          ::testing::Values(CMD_SCHEME_COLOUR, CMD_SCHEME_MONO, CMD_SCHEME_PASTEL),
-                         [](const ::testing::TestParamInfo<int32_t> &info) {
-                             return SchemeName(info.param);
+                         [](const ::testing::TestParamInfo<int32_t> &p) {
+                             return SchemeName(p.param);
                          });
 
 TEST(PngReadTest, ReadsBackWhatIsWritten) {

@@ -174,8 +174,11 @@ TEST_F(Desktop, FullScreenShowsTheGameCentredAtTheLargestWholeScaleAndMapsTheMou
     EXPECT_EQ(full.At(ox - 1, oy + 100), kSurround);
     EXPECT_EQ(full.At(ox + 2 * 239, oy + 100), kSurround);
     EXPECT_TRUE(ShowsStretched(full, before, 2, ox, oy));
-    // A click on File's title where it shows opens its popup; a click on the
-    // surround reaches nothing.
+    // A click on the surround reaches nothing, even a pixel left of the
+    // picture (had it reached File's title at x 0, the click on the title
+    // below would close the popup again); a click on File's title where it
+    // shows opens its popup.
+    x.Click(x.mainWindow(), ox - 1, oy + 2 * 9);
     x.Click(x.mainWindow(), ox + 2 * 20, oy + 2 * 9);
     Image open = ShotOnce(
         x, [&](const Image &i) { return i.At(ox + 2 * 10, oy + 2 * (kBar + 30)) == kMenuGrey; });

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"WindowDestroyedWhilePlaying", How::WindowDestroyed, Where::Playing},
                       EndCase{"WindowDestroyedInTheNameDialog", How::WindowDestroyed,
                               Where::NameDialog}),
-    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<EndCase> &p) { return std::string(p.param.what); });
 
 // Paused at once, the game paints nothing by itself; what the window shows
 // again or anew must still be painted by the game, as Windows asks it to.

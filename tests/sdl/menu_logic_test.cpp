@@ -303,7 +303,9 @@ TEST(MenuEvents, CloseGoesBeforeTheChosenCommand) {
         ASSERT_EQ(events.size(), c.types.size()) << c.close << " " << c.command;
         for (size_t i = 0; i < events.size(); ++i) {
             EXPECT_EQ(events[i].type, c.types[i]);
-            if (events[i].type == plat::InputEvent::Command) EXPECT_EQ(events[i].id, c.command);
+            if (events[i].type == plat::InputEvent::Command) {
+                EXPECT_EQ(events[i].id, c.command);
+            }
         }
     }
 }

@@ -76,6 +76,17 @@ uint32_t PixelOnceShown(Session &x, int px, int py, uint32_t want, int ms = 3000
     return seen;
 }
 
+// The colour at (px, py) of the main window once it is no longer `was`, or
+// `was` after `ms`.
+uint32_t PixelOnceChanged(Session &x, int px, int py, uint32_t was, int ms = 3000) {
+    for (int waited = 0; waited <= ms; waited += 50) {
+        Image shot = x.Screenshot(x.mainWindow());
+        if (shot.ok() && shot.At(px, py) != was) return shot.At(px, py);
+        usleep(50 * 1000);
+    }
+    return was;
+}
+
 TEST_F(NativePlay, ShowsTheMenuBarAndQuitsThroughItWritingTheScoreFile) {
     Image shot = x.Screenshot(x.mainWindow());
     ASSERT_TRUE(shot.ok());
@@ -119,12 +130,12 @@ TEST_F(NativePlay, KeyboardMenuChangesTheSchemeAndTheCloseButtonKeepsIt) {
     x.Key("Down");
     EXPECT_EQ(PixelOnceShown(x, px + 100, kBar + 10, 0x000080), 0x000080u);  // the highlighted item
     x.Key("Return");
-    uint32_t colour = x.Screenshot(x.mainWindow()).At(px, py);
+    uint32_t colour = PixelOnceChanged(x, px, py, pastel);
     EXPECT_NE(colour, pastel);
     // Alt+O, M: monochrome.
     x.Key("alt+o");
     x.Key("m");
-    uint32_t mono = x.Screenshot(x.mainWindow()).At(px, py);
+    uint32_t mono = PixelOnceChanged(x, px, py, colour);
     EXPECT_NE(mono, colour);
     EXPECT_NE(mono, pastel);
 
@@ -188,12 +199,13 @@ TEST_F(NativePlay, AnEnlargedWindowKeepsItsPictureTopLeftOnTheClassBackground) {
 
 TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
     x.Key("Up");  // play starts: gravity moves the piece from now on
-    Image before = x.Screenshot(x.mainWindow());
-    ASSERT_TRUE(before.ok());
     x.Key("alt+h");
     x.Key("a");
     std::string box = x.ModalWindow();
     ASSERT_FALSE(box.empty());
+    // The box opens below the top of the well, which stays in sight.
+    Image before = x.Screenshot(x.mainWindow());
+    ASSERT_TRUE(before.ok());
     Image shot = x.Screenshot(box);
     ASSERT_TRUE(shot.ok());
     EXPECT_EQ(shot.At(2, 2), kMenuGrey);
@@ -201,12 +213,14 @@ TEST_F(NativePlay, AboutBoxIsAWindowOfItsOwnAndTheGameGoesOnBehindIt) {
     // While it is open the main window takes no input: its menu does not open.
     x.Click(x.mainWindow(), 20, 9);
     EXPECT_NE(x.Screenshot(x.mainWindow()).At(10, kBar + 30), kMenuGrey);
-    // The game goes on behind the box: after two gravity steps the main
-    // window shows the piece lower.
-    usleep(2300 * 1000);
-    Image during = x.Screenshot(x.mainWindow());
-    ASSERT_TRUE(during.ok());
-    EXPECT_FALSE(SameWellTop(before, during));
+    // The game goes on behind the box: the piece falls within a few gravity
+    // steps (one a second at the first level).
+    bool fell = false;
+    for (long long end = xtest::NowMs() + 5000; !fell && xtest::NowMs() < end; usleep(50 * 1000)) {
+        Image during = x.Screenshot(x.mainWindow());
+        fell = during.ok() && !SameWellTop(before, during);
+    }
+    EXPECT_TRUE(fell);
     x.Key("Return");
     EXPECT_TRUE(x.WaitTrace("modal-closed", 3000));
     EXPECT_EQ(QuitByMenu(), 0);
@@ -256,8 +270,9 @@ TEST_F(NativePlay, AMenuChoiceByKeyboardInTheWaitAtTheEndOfAGameIsKept) {
     bool boxBegun = false;
     for (const std::string &line : trace) boxBegun = boxBegun || line == "modal-opening";
     if (!boxBegun) {
-        x.Key("alt+o");
-        x.Key("m");
+        // Stopped, the program reads nothing: the keys wait for it.
+        x.Key("alt+o", false);
+        x.Key("m", false);
     }
     kill(x.pid(), SIGCONT);
     ASSERT_FALSE(boxBegun) << "the program was not stopped inside its wait";

@@ -99,8 +99,8 @@ TEST_P(PartialPresent, AFastDropLeavesWhatAWholeRedrawShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PartialPresent, ::testing::Values(Scale{96, 1}, Scale{288, 3}),
-                         [](const ::testing::TestParamInfo<Scale> &info) {
-                             return "At" + std::to_string(info.param.factor) + "x";
+                         [](const ::testing::TestParamInfo<Scale> &p) {
+                             return "At" + std::to_string(p.param.factor) + "x";
                          });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,8 +248,17 @@ bool Session::Start(const std::string &program) {
     if (!WaitTrace("first-present", 10000)) return false;
     main_ = FindWindow("tumbra");
     if (main_.empty()) return false;
+    // A window manager takes a moment to manage a new window, and ignores
+    // requests about it until then.
+    if (windowManager_ > 0 && !WaitManaged(main_, 5000)) return false;
     Xdo({"windowfocus", "--sync", main_});
     return true;
+}
+
+bool Session::WaitManaged(const std::string &window, int timeoutMs) {
+    for (long long end = NowMs() + timeoutMs; NowMs() < end; SleepMs(20))
+        if (Property(window, "_NET_FRAME_EXTENTS").find("=") != std::string::npos) return true;
+    return false;
 }
 
 std::string Session::FindWindow(const std::string &title, int timeoutMs) {
@@ -281,9 +291,33 @@ std::string Session::Xdo(const std::vector<std::string> &args, int timeoutMs) {
     return Run(argv, timeoutMs, nullptr, {"DISPLAY=" + display()});
 }
 
-void Session::Key(const std::string &keys) {
+namespace {
+
+// The trace's lines for the keys the program has read, pressed or let go.
+size_t KeysRead(const std::vector<std::string> &trace) {
+    size_t n = 0;
+    for (const std::string &line : trace) n += line.compare(0, 12, "present-cpu ") == 0;
+    return n;
+}
+
+}  // namespace
+
+void Session::Key(const std::string &keys, bool waitTaken) {
+    size_t before = KeysRead(Trace());
     Xdo({"key", "--delay", "30", keys});
-    SleepMs(80);
+    if (!waitTaken) return;
+    size_t events = 2 * (1 + std::count(keys.begin(), keys.end(), '+'));
+    for (long long end = NowMs() + 5000; NowMs() < end && !Ended(); SleepMs(10))
+        if (KeysRead(Trace()) >= before + events) return;
+}
+
+bool Session::Ended() const {
+    if (app_ <= 0) return true;
+    std::ifstream in("/proc/" + std::to_string(app_) + "/stat");
+    std::string pid, name, state;
+    // The name is in parentheses and has no spaces here.
+    if (!(in >> pid >> name >> state)) return true;
+    return state == "Z";
 }
 
 void Session::Click(const std::string &window, int x, int y) {

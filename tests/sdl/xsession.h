@@ -50,8 +50,11 @@ class Session {
     // xprop's line for one property of a window, decoded as UTF-8 text.
     std::string Property(const std::string &window, const std::string &name);
 
-    // Starts the program; false when it shows no window within the time.
+    // Starts the program; false when it shows no window within the time
+    // (or, under a window manager, one it does not manage).
     bool Start(const std::string &program);
+    // Waits until the window manager manages `window`: its frame is set.
+    bool WaitManaged(const std::string &window, int timeoutMs);
     pid_t pid() const { return app_; }
     // CLOCK_REALTIME in ns just before the program was started.
     long long startNs() const { return startNs_; }
@@ -63,7 +66,10 @@ class Session {
 
     // xdotool with this display; returns its output.
     std::string Xdo(const std::vector<std::string> &args, int timeoutMs = 5000);
-    void Key(const std::string &keys);                    // to the focused window, e.g. "alt+f"
+    // Types `keys` ("alt+f": each key pressed in turn, then let go) into the
+    // focused window and, with `waitTaken`, waits until the program has read
+    // them all (or has ended): each key it reads is traced.
+    void Key(const std::string &keys, bool waitTaken = true);
     void Click(const std::string &window, int x, int y);  // window coordinates
     // Holds Down until the game is over and answers its box; the window of
     // the name dialog that follows, or empty when none opens.
@@ -95,6 +101,8 @@ class Session {
     // Waits until the trace holds a line starting with `prefix`.
     bool WaitTrace(const std::string &prefix, int timeoutMs, size_t from = 0);
 
+    // Whether the program has ended (and not yet been waited for).
+    bool Ended() const;
     // Waits for the program to end; its exit code, or -1 after a timeout
     // (it is killed then).
     int WaitExit(int timeoutMs);

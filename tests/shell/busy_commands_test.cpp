@@ -127,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BusyCase{"InTheWaitAtTheEndOfAGame", false, GameOverWait, true},
                       BusyCase{"DuringTheRowFlash", true, RowFlash, true},
                       BusyCase{"UnderTheHighScoreBox", false, HighScoreBox, false}),
-    [](const ::testing::TestParamInfo<BusyCase> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<BusyCase> &p) { return std::string(p.param.what); });
 
 }  // namespace

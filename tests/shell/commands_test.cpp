@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoChange{"SoundOffWhileOff", CMD_SCHEME_COLOUR, CMD_SOUND_OFF, CMD_SOUND_OFF},
                       NoChange{"UnknownNumber", CMD_SCHEME_PASTEL, CMD_SOUND_ON, 32780},
                       NoChange{"BelowTheMenu", CMD_SCHEME_PASTEL, CMD_SOUND_ON, 32770}),
-    [](const ::testing::TestParamInfo<NoChange> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<NoChange> &p) { return std::string(p.param.what); });
 
 TEST_F(ProgramTest, SameSchemeTwiceRepaintsOnlyOnce) {
     vt::MenuCommand(1000, CMD_SCHEME_COLOUR);
@@ -253,4 +253,4 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, GameBehindBox,
     ::testing::Values(BoxCase{"HighScore", CMD_HIGH_SCORE, "High Score"},
                       BoxCase{"About", CMD_ABOUT, "About Tumbra\x82\xdd\x82\xc9"}),
-    [](const ::testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<BoxCase> &p) { return std::string(p.param.what); });

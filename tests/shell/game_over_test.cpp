@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Rearm{"NewGameSoundOff", CMD_SOUND_OFF, CMD_NEW_GAME, false},
                       Rearm{"SoundOn", CMD_SOUND_OFF, CMD_SOUND_ON, true},
                       Rearm{"SoundOff", CMD_SOUND_ON, CMD_SOUND_OFF, false}),
-    [](const ::testing::TestParamInfo<Rearm> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Rearm> &p) { return std::string(p.param.what); });
 
 TEST_F(ProgramTest, WithoutARestartTheGameStaysOver) {
     DropPieces(100, 45000);

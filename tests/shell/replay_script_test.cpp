@@ -57,6 +57,20 @@ TEST(ReplayScript, ReadsEveryKindOfEvent) {
     EXPECT_EQ(s.lastTime, 70u);
 }
 
+// The edges of what a line may hold: coordinates of signed 16 bits, and a
+// time equal to the one before.
+TEST(ReplayScript, TakesTheLargestCoordinatesAndEqualTimes) {
+    replay::Script s;
+    std::string error;
+    ASSERT_TRUE(Parse("5 click 32767 -32768\n5 release -32768 32767\n", &s, &error)) << error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].x, 32767);
+    EXPECT_EQ(s.events[0].y, -32768);
+    EXPECT_EQ(s.events[1].at, 5u);
+    EXPECT_EQ(s.events[1].x, -32768);
+    EXPECT_EQ(s.events[1].y, 32767);
+}
+
 TEST(ReplayScript, KeyNames) {
     struct {
         const char *word;
@@ -108,6 +122,7 @@ TEST(ReplayScript, BadLinesAreNamedByNumber) {
         const char *mentions;
     } cases[] = {
         {"100 down left\n50 up left\n", "line 2:", "earlier"},
+        {"100 down left\n99 up left\n", "line 2:", "earlier"},
         {"# ok\n10 jump\n", "line 2:", "jump"},
         {"ten down left\n", "line 1:", "ten"},
         {"-5 close\n", "line 1:", "-5"},
@@ -117,6 +132,9 @@ TEST(ReplayScript, BadLinesAreNamedByNumber) {
         {"0 close\n1 click 5\n", "line 2:", "X Y"},
         {"1 click a b\n", "line 1:", "a b"},
         {"1 click 40000 1\n", "line 1:", "40000"},
+        {"1 click 32768 1\n", "line 1:", "32768"},
+        {"1 click 1 -32769\n", "line 1:", "-32769"},
+        {"1 release 32768 0\n", "line 1:", "32768"},
         {"1 menu 70000\n", "line 1:", "70000"},
         {"1 menu\n", "line 1:", "command"},
         {"1 close now\n", "line 1:", "now"},

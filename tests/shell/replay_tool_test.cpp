@@ -203,8 +203,8 @@ TEST_F(ReplayTool, BadScriptsAndOptionsExitWithTwo) {
     }
     Result missing = Run((dir / "no-such-script").string());
     EXPECT_EQ(missing.status, 2);
-    Result folder = Run(dir.string());
-    EXPECT_EQ(folder.status, 2);
-    EXPECT_NE(folder.err.find("cannot be read"), std::string::npos) << folder.err;
-    EXPECT_EQ(folder.out, "");
+    Result ofAFolder = Run(dir.string());
+    EXPECT_EQ(ofAFolder.status, 2);
+    EXPECT_NE(ofAFolder.err.find("cannot be read"), std::string::npos) << ofAFolder.err;
+    EXPECT_EQ(ofAFolder.out, "");
 }

@@ -51,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Release{"ButtonReleasedInTheWell", true, false, 0, 10, 10},
                       Release{"ButtonReleasedOnThePad", true, false, 0, 190, 250},
                       Release{"ButtonAfterDownKey", false, false, 0, 100, 100}),
-    [](const ::testing::TestParamInfo<Release> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Release> &p) { return std::string(p.param.what); });

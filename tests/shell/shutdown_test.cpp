@@ -68,8 +68,8 @@ TEST_P(ShutDown, StopsTimersAndSoundAndWritesTheSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Program, ShutDown,
                          ::testing::Values(WayOut{"CloseWindow", false}, WayOut{"Quit", true}),
-                         [](const ::testing::TestParamInfo<WayOut> &info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<WayOut> &p) {
+                             return std::string(p.param.what);
                          });
 
 TEST_F(ProgramTest, QuitLeavesTheGameInPlaceUntilTheEnd) {
@@ -150,4 +150,4 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"InTheNameDialog", false, true, 0, false, "kim", 2, "kim"},
                       EndCase{"WindowGoneInTheNameDialog", true, true, 0, false, "kim", 2, "kim"},
                       EndCase{"WindowGoneDuringPlay", true, false, 0, false, nullptr, 0, nullptr}),
-    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<EndCase> &p) { return std::string(p.param.what); });

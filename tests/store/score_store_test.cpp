@@ -431,6 +431,23 @@ TEST(NameLength, KeepsWholeCharactersOnly) {
     }
 }
 
+// The lead bytes are 0x81 to 0x9F and 0xE0 to 0xFC: at the ninth byte, one of
+// them starts a pair that does not fit and is left out, any other byte is a
+// character of its own and stays.
+TEST(NameLength, EachLeadRangeEndToEndStartsAPair) {
+    const struct {
+        uint8_t byte;
+        bool lead;
+    } cases[] = {{0x80, false}, {0x81, true},  {0x9F, true}, {0xA0, false},
+                 {0xDF, false}, {0xE0, true},  {0xEF, true}, {0xF0, true},
+                 {0xFC, true},  {0xFD, false}, {0xFF, false}};
+    for (const auto &c : cases) {
+        std::string text = std::string("ABCDEFGH") + static_cast<char>(c.byte) + "@";
+        text.push_back('\0');
+        EXPECT_EQ(NameLength(text.data(), 64), c.lead ? 8 : 9) << std::hex << int(c.byte);
+    }
+}
+
 TEST_F(ScoreStoreTest, CancelInTheFirstDialogGivesAnEmptyName) {
     LoadScoreFile();
     vt::CancelDialog();

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end tests of tumbravu.exe under Wine in a virtual X display.
-#   e2e.sh setup STATE_DIR [NEEDED...] fresh Wine prefix and an Xvfb display,
+#   e2e.sh setup STATE_DIR [NEEDED...] the Wine prefix every test starts from,
 #                                       unless none of the NEEDED files exists
-#   e2e.sh SCENARIO STATE_DIR EXE      one scenario (see the case below)
-#   e2e.sh cleanup STATE_DIR          stops Wine and the display
+#   e2e.sh SCENARIO STATE_DIR EXE      one scenario (see the case below), in a
+#                                       copy of that prefix and an X display of
+#                                       its own
+#   e2e.sh cleanup STATE_DIR          removes the prefix
 # Exit code 77 means skipped: no Windows build has been made (scripts/test.sh
 # makes one first).
-# Screenshots go to STATE_DIR/shots for a person to look at.
+# Screenshots go to STATE_DIR/SCENARIO/shots for a person to look at.
 set -uo pipefail
 
 what="$1"
@@ -15,39 +17,14 @@ exe="${3:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-export WINEPREFIX="$state/prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
-# Code page 932 for the program only (the shell needs no such locale).
-display_file="$state/display"
-[ -f "$display_file" ] && export DISPLAY="$(cat "$display_file")"
+# shellcheck source=tests/wine/wine_env.sh
+. "$here/wine_env.sh"
 
-windows_dir="$WINEPREFIX/drive_c/windows"
-score_file="$windows_dir/Vuzarivo.hsc"
-shots="$state/shots"
+shots="$state/$what/shots"
 
 fail() {
     echo "FAIL: $*"
     exit 1
-}
-
-start_display() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-        echo $! >"$state/xvfb.pid"
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
-            echo ":$n" >"$display_file"
-            return 0
-        fi
-    done
-    return 1
 }
 
 # Waits until no window of the game is left on the display, so that the next
@@ -63,7 +40,7 @@ wait_windows_gone() {
 # Starts the game; sets $pid and $win.
 launch() {
     wait_windows_gone || fail "a window of an earlier start is still there"
-    (cd "$(dirname "$exe")" && LC_ALL=ja_JP.UTF-8 exec wine "$(basename "$exe")") >"$state/wine.log" 2>&1 &
+    (cd "$(dirname "$exe")" && LC_ALL=ja_JP.UTF-8 exec wine "$(basename "$exe")") >"$state/$what/wine.log" 2>&1 &
     pid=$!
     win=""
     for _ in $(seq 150); do
@@ -82,7 +59,19 @@ launch() {
     # window manager the keyboard follows the pointer, so it rests on the
     # well. Wine may drop keys sent straight to a window while it is busy.
     xdotool mousemove --window "$win" 70 200
-    sleep 1.5 # let the attract blink settle
+    wait_settled || fail "the window never showed the same picture twice in a row"
+}
+
+# Waits up to 10 s until two screenshots in a row agree: the start is over
+# and no blink of the waiting piece is under way.
+wait_settled() {
+    local deadline=$((SECONDS + 10)) a="$state/$what/settle-a.png" b="$state/$what/settle-b.png"
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        import -window "$win" "$a" 2>/dev/null && import -window "$win" "$b" 2>/dev/null &&
+            [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Waits for the game to end; fails unless it ends with code 0.
@@ -171,8 +160,12 @@ skip() {
 
 case "$what" in
 setup | cleanup) ;;
-*) [ -f "$exe" ] || skip "no $exe (the win32 preset builds it)" ;;
+*)
+    [ -f "$exe" ] || skip "no $exe (the win32 preset builds it)"
+    wine_env_enter "$state" "$what"
+    ;;
 esac
+score_file="${WINEPREFIX:-}/drive_c/windows/Vuzarivo.hsc"
 
 case "$what" in
 setup)
@@ -182,16 +175,20 @@ setup)
         [ "$found" -eq 1 ] || skip "none of ${*:3} (the win32 preset builds them)"
     fi
     mkdir -p "$state"
-    start_display || fail "no X display could be started"
+    export WINEPREFIX
+    WINEPREFIX="$(wine_env_template "$state")"
+    rm -rf "$WINEPREFIX"
+    wine_env_dir="$state/setup"
+    mkdir -p "$wine_env_dir"
+    trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
+    wine_env_start_display "$wine_env_dir" || fail "no X display could be started"
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    [ -d "$windows_dir" ] || fail "the Wine prefix was not made"
-    echo "prefix and display ready"
+    [ -d "$WINEPREFIX/drive_c/windows" ] || fail "the Wine prefix was not made"
+    echo "prefix ready"
     ;;
 cleanup)
-    wineserver -k 2>/dev/null
-    [ -f "$state/xvfb.pid" ] && kill "$(cat "$state/xvfb.pid")" 2>/dev/null
-    rm -rf "$WINEPREFIX"
+    rm -rf "$(wine_env_template "$state")"
     echo "cleaned up"
     ;;
 first_start)
@@ -274,12 +271,13 @@ game_over_name)
     rm -f "$score_file"
     launch
     box=""
-    for _ in $(seq 100); do
+    # The well fills in well under a minute of fast drops.
+    deadline=$((SECONDS + 90))
+    while [ -z "$box" ] && [ "$SECONDS" -lt "$deadline" ]; do
         # A fresh press for each piece; no release, which would end the drop.
         xdotool keydown Down 2>/dev/null
-        sleep 0.5
+        sleep 0.2
         box="$(xdotool search --onlyvisible --name '^Game Over$' 2>/dev/null | head -1)"
-        [ -n "$box" ] && break
     done
     if [ -z "$box" ]; then
         shot no_game_over

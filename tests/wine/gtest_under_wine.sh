@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one Windows GoogleTest program under Wine, in the prefix and display
-# that `e2e.sh setup STATE_DIR` made, with code page 932.
+# Runs one Windows GoogleTest program under Wine with code page 932, in a
+# copy of the prefix that `e2e.sh setup STATE_DIR` made and an X display of
+# its own.
 #   gtest_under_wine.sh STATE_DIR EXE
 # The XML report goes to STATE_DIR/gtest/<program>.xml; the exit code is the
 # program's (GoogleTest gives 1 when any case fails), or 77 (skipped) where no
@@ -9,23 +10,25 @@ set -uo pipefail
 
 state="$1"
 exe="$2"
-
-export WINEPREFIX="$state/prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
-[ -f "$state/display" ] && export DISPLAY="$(cat "$state/display")"
+here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ ! -f "$exe" ]; then
     echo "skipped: no $exe (the win32 preset builds it)"
     exit 77
 fi
-[ -d "$WINEPREFIX/drive_c" ] || {
-    echo "FAIL: no Wine prefix in $state"
+
+# shellcheck source=tests/wine/wine_env.sh
+. "$here/wine_env.sh"
+name="$(basename "$exe" .exe)"
+wine_env_enter "$state" "$name"
+# On a desktop without a window manager each window Wine takes down costs it
+# some 2 s of waiting (a case with one window: 2014 ms, and 23 ms with one);
+# Windows always has its shell.
+wine_env_start_window_manager || {
+    echo "FAIL: the window manager did not start"
     exit 1
 }
 
-name="$(basename "$exe" .exe)"
 mkdir -p "$state/gtest"
 report="$state/gtest/$name.xml"
 rm -f "$report"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/png_frame.h"
+
 namespace artgen {
 
 namespace {
@@ -123,58 +125,12 @@ Bytes IcoFile(const std::vector<IconImage> &images, const Palette &palette) {
     return b;
 }
 
-namespace {
-
-void PutBig32(Bytes &b, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
-}
-
-uint32_t Crc32(const uint8_t *data, size_t length) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-void PutPngChunk(Bytes &b, const char *type, const Bytes &body) {
-    PutBig32(b, uint32_t(body.size()));
-    const size_t start = b.size();
-    PutTag(b, type);
-    b.insert(b.end(), body.begin(), body.end());
-    PutBig32(b, Crc32(b.data() + start, b.size() - start));
-}
-
-// A zlib stream of stored blocks.
-Bytes StoredZlib(const Bytes &raw) {
-    Bytes z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        Put16(z, uint32_t(n));
-        Put16(z, uint32_t(~n & 0xFFFF));
-        z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, s = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        s = (s + a) % 65521;
-    }
-    PutBig32(z, (s << 16) | a);
-    return z;
-}
-
-}  // namespace
-
 Bytes PngFile(const IconImage &image, const Palette &palette) {
     const Canvas &c = *image.colour;
     const uint8_t ground = uint8_t(palette.rgb.size());
     Bytes header;
-    PutBig32(header, uint32_t(c.width));
-    PutBig32(header, uint32_t(c.height));
+    pngframe::PutBig32(&header, uint32_t(c.width));
+    pngframe::PutBig32(&header, uint32_t(c.height));
     header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, indexed, deflate, no interlace
     Bytes colours, alpha;
     for (uint32_t rgb : palette.rgb) {
@@ -189,12 +145,12 @@ Bytes PngFile(const IconImage &image, const Palette &palette) {
         for (int x = 0; x < c.width; ++x)
             raw.push_back(image.transparent->Get(x, y) ? ground : c.At(x, y));
     }
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutPngChunk(b, "IHDR", header);
-    PutPngChunk(b, "PLTE", colours);
-    PutPngChunk(b, "tRNS", alpha);
-    PutPngChunk(b, "IDAT", StoredZlib(raw));
-    PutPngChunk(b, "IEND", {});
+    Bytes b = pngframe::Signature();
+    pngframe::PutChunk(&b, "IHDR", header);
+    pngframe::PutChunk(&b, "PLTE", colours);
+    pngframe::PutChunk(&b, "tRNS", alpha);
+    pngframe::PutChunk(&b, "IDAT", pngframe::StoredZlib(raw));
+    pngframe::PutChunk(&b, "IEND", {});
     return b;
 }
 

@@ -175,9 +175,9 @@ bool ScriptReader::Next(Event *out, std::string *error) {
         // Editors on Windows often begin a UTF-8 file with a byte order mark.
         if (number == 1 && line.compare(0, 3, "\xef\xbb\xbf") == 0) line.erase(0, 3);
         auto fail = [&](const std::string &what) {
-            std::ostringstream out;
-            out << "line " << number << ": " << what;
-            *error = out.str();
+            std::ostringstream message;
+            message << "line " << number << ": " << what;
+            *error = message.str();
             return false;
         };
 
