@@ -586,7 +586,9 @@ TEST_F(ScoreStoreTest, NameWithoutTerminatorIsReadAsItsFirstNineBytes) {
 }
 
 // Every pass opens the file for reading and writing without sharing, moves
-// one field per call from the start, and closes it before it returns.
+// one field per call from the start, and closes it before it returns; a pass
+// that writes what it read goes back to the start in between, holding the
+// file all the while.
 TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
     auto fileCalls = []() {
         std::string out;
@@ -594,8 +596,12 @@ TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
             if (c.name == "CreateFileA") {
                 EXPECT_EQ((uint32_t)c.args[0], (uint32_t)(GENERIC_READ | GENERIC_WRITE));
                 EXPECT_EQ(c.args[1], 0);
-                out += c.args[2] == OPEN_EXISTING ? "open" : "create";
+                out += c.args[2] == OPEN_EXISTING ? "open"
+                       : c.args[2] == CREATE_NEW  ? "create"
+                                                  : "?";
                 out += c.args[3] ? " " : "-failed ";
+            } else if (c.name == "SetFilePointer") {
+                out += c.args[0] == 0 && c.args[1] == FILE_BEGIN ? "rewind " : "seek ";
             } else if (c.name == "ReadFile") {
                 out += "r" + std::to_string(c.args[0]) + " ";
             } else if (c.name == "WriteFile") {
@@ -623,9 +629,9 @@ TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
     vt::AnswerDialog("fay");
     Record(10);
     EXPECT_EQ(fileCalls(), "open " + reads + "r4 r4 close dialog131 open " + reads +
-                               "r4 r4 close open " + writes + "close box ");
+                               "r4 r4 rewind " + writes + "close box ");
     SaveSettings();
-    EXPECT_EQ(fileCalls(), "open " + reads + "close open " + writes + "close ");
+    EXPECT_EQ(fileCalls(), "open " + reads + "rewind " + writes + "close ");
 }
 
 // A model of a short file: the bytes it holds, and for the rest what each
