@@ -9,6 +9,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/formats.h"
+#include "platform/virtual/temp_folder.h"
 
 namespace vt {
 
@@ -308,6 +309,7 @@ struct TempDir {
     std::string path;
     void Remove() {
         if (path.empty()) return;
+        RemoveOnEndSignals(std::string());
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
         path.clear();
@@ -353,6 +355,7 @@ void Reset() {
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) {
         Temp().path = buffer.data();
+        RemoveOnEndSignals(Temp().path);
         SetWindowsDir(Temp().path);
     }
 }
