@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdint.h>
 #include <string.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,18 +25,30 @@ struct sigaction previous[kSignalCount];
 bool installed = false;
 
 struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
+    uint64_t d_ino;
+    int64_t d_off;
     unsigned short d_reclen;
     unsigned char d_type;
     char d_name[];
 };
 
+// The next entries of the folder open as `dir`, as the kernel lists them;
+// 0 at the end. Where there is no such call (the browser, which has no
+// signals either) the folder is left as it is.
+long ReadEntries(int dir, char *buffer, size_t size) {
+#if defined(__linux__)
+    return syscall(SYS_getdents64, dir, buffer, size);
+#else
+    (void)dir, (void)buffer, (void)size;
+    return 0;
+#endif
+}
+
 // Empties the folder open as `dir`, depth first; safe in a signal handler.
 void EmptyFolder(int dir, int depth) {
     char buffer[4096];
     for (;;) {
-        long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+        long n = ReadEntries(dir, buffer, sizeof buffer);
         if (n <= 0) return;
         bool removed = false;
         for (long at = 0; at < n;) {

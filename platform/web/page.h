@@ -1,5 +1,5 @@
 // The program's calls into its page (page.js): drawing at 1x, the name
-// field, input, sound and storage. The waits yield to the browser
+// field, input and sound. The waits yield to the browser
 // (ASYNCIFY); the others return at once.
 #ifndef TUMBRAVU_PLATFORM_WEB_PAGE_H
 #define TUMBRAVU_PLATFORM_WEB_PAGE_H
@@ -66,10 +66,6 @@ void PageStopSound();
 // The program waits for input alone: a loop need not be heard meanwhile.
 void PageSetIdle(bool idle);
 
-// Mounts IndexedDB at `dir`; false when the browser has none or refuses it.
-bool PageMountStorage(const std::string &dir);
-// Yields until what the program wrote has reached IndexedDB.
-void PageSyncStorage();
 // The game is over for good: the page says so and offers a new start.
 void PageEnded();
 

@@ -1,5 +1,5 @@
 // The page side of the web backend: the canvas, the keyboard and mouse, the
-// input method's text field, Web Audio and the score file's storage. The
+// input method's text field and Web Audio (storage.js keeps the files). The
 // program calls in through page.cpp; the browser's events never call the
 // program: they are queued here and handed over at its next wait, since the
 // module may be suspended (ASYNCIFY) when they arrive.
@@ -282,51 +282,6 @@ Module['tumbravu'] = (function () {
     return (clip.bytes * 1000) / (clip.rate * clip.channels * (clip.bits / 8));
   }
 
-  // ---- Storage --------------------------------------------------------------------
-
-  var storage = {dir: null};
-
-  function hasIndexedDb() {
-    try {
-      return typeof indexedDB !== 'undefined' && indexedDB !== null;
-    } catch (e) {
-      return false;
-    }
-  }
-
-  // Writes the folder's files to IndexedDB in one transaction, committed at
-  // once: the page may be going away, and nothing asynchronous runs then.
-  function persistNow() {
-    if (!storage.dir) return;
-    var db = IDBFS.dbs[storage.dir];
-    if (!db) return;
-    try {
-      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-      FS.readdir(storage.dir).forEach(function (name) {
-        if (name === '.' || name === '..') return;
-        var path = storage.dir + '/' + name;
-        IDBFS.loadLocalEntry(path, function (err, entry) {
-          if (!err && entry.contents) store.put(entry, path);
-        });
-      });
-      if (tx.commit) tx.commit();
-    } catch (e) {
-    }
-  }
-
-  // A file's fsync syncs the whole mount with IndexedDB, asynchronously.
-  // Once the page is being left nothing asynchronous finishes: a sync then
-  // writes at once and reports done, so the close path runs to its end.
-  function keepSyncsWhileLeaving() {
-    var syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = function (mount, populate, callback) {
-      if (!closed || populate) return syncfs.call(IDBFS, mount, populate, callback);
-      persistNow();
-      callback(null);
-    };
-  }
-
   // ---- The page ---------------------------------------------------------------------
 
   var closed = false;
@@ -338,6 +293,7 @@ Module['tumbravu'] = (function () {
   function closeOnLeave() {
     if (closed) return;
     closed = true;
+    Module.tumbravuStorage.flush();
     Array.from(pending).forEach(function (done) {
       done();
     });
@@ -533,42 +489,6 @@ Module['tumbravu'] = (function () {
     },
     audioState: function () {
       return audio.ctx ? audio.ctx.state : 'none';
-    },
-
-    // Storage.
-    mountStorage: function (dir) {
-      if (!hasIndexedDb()) return Promise.resolve(false);
-      return new Promise(function (resolve) {
-        try {
-          FS.mkdir(dir);
-          FS.mount(IDBFS, {}, dir);
-        } catch (e) {
-          resolve(false);
-          return;
-        }
-        FS.syncfs(true, function (err) {
-          if (err) {
-            try {
-              FS.unmount(dir);
-            } catch (e) {
-            }
-            resolve(false);
-            return;
-          }
-          storage.dir = dir;
-          keepSyncsWhileLeaving();
-          resolve(true);
-        });
-      });
-    },
-    persistNow: persistNow,
-    syncStorage: function () {
-      if (!storage.dir) return Promise.resolve();
-      return new Promise(function (resolve) {
-        FS.syncfs(false, function () {
-          resolve();
-        });
-      });
     },
 
     ended: function () {

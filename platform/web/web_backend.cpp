@@ -81,8 +81,6 @@ void WebBackend::Drain() {
 }
 
 void WebBackend::Wait(uint32_t deadline) {
-    // The pass that ends here has written: keep it before the next input.
-    SyncWrites();
     queued_ = false;
     // A loop need not be heard while the program waits for input alone
     // (paused): the audio context then rests.
@@ -112,7 +110,7 @@ void WebBackend::Sleep(uint32_t ms) {
     PageSleep(ms);
 }
 
-// ---- Sound and storage -----------------------------------------------------------
+// ---- Sound ---------------------------------------------------------------------
 
 void WebBackend::PlaySound(const plat::SoundClip &clip, bool loop, bool wait) {
     if (loop)
@@ -123,23 +121,6 @@ void WebBackend::PlaySound(const plat::SoundClip &clip, bool loop, bool wait) {
 
 void WebBackend::StopSound() {
     PageStopSound();
-}
-
-void WebBackend::Journal(const std::string &name, const std::vector<int64_t> &args,
-                         const std::string &text, const std::string &caption) {
-    (void)args, (void)text, (void)caption;
-    // A file's writes reach it whole when it is closed.
-    if (name == "WriteFile") writing_ = true;
-    if (name == "CloseHandle" && writing_) {
-        writing_ = false;
-        written_ = true;
-    }
-}
-
-void WebBackend::SyncWrites() {
-    if (!written_) return;
-    written_ = false;
-    PageSyncStorage();
 }
 
 // ---- Main window --------------------------------------------------------------
