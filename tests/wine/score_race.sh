@@ -106,11 +106,16 @@ play_to_the_name() {
         [ -n "$box" ] && break
     done
     xdo "$i" keyup Down
-    [ -n "$box" ] || return 1
+    if [ -z "$box" ]; then
+        for w in $(xdo "$i" search --onlyvisible --name '.'); do
+            echo "copy $i shows: $w $(xdo "$i" getwindowname "$w")" >&2
+        done
+        return 1
+    fi
     xdo "$i" mousemove --window "$box" 10 10
     sleep 0.3
     xdo "$i" key Return
-    dialog="$(find_titled "$i" 'ﾊｲｽｺｱ')" || return 1
+    dialog="$(find_titled "$i" 'ﾊｲｽｺｱ')" || { echo "copy $i: no name dialog" >&2; return 1; }
     xdo "$i" mousemove --window "$dialog" 10 10
     sleep 0.5
     xdo "$i" type --delay 100 "$2"
@@ -131,15 +136,13 @@ for ((r = 1; r <= rounds; r++)); do
     rm -f "$score_file"
     launch 0 || fail "round $r: copy 0 showed no window"
     launch 1 || fail "round $r: copy 1 showed no window"
-    play_to_the_name 0 wa >"$state/dialog.0" &
-    p0=$!
-    play_to_the_name 1 wb >"$state/dialog.1" &
-    p1=$!
-    wait "$p0" || fail "round $r: copy 0 reached no name dialog"
-    wait "$p1" || fail "round $r: copy 1 reached no name dialog"
-    # Both confirm at once.
-    xdo 0 key Return &
-    xdo 1 key Return &
+    # Wine gives the keyboard to one foreground window for all its
+    # processes, so the copies play in turn.
+    dialog0="$(play_to_the_name 0 wa)" || fail "round $r: copy 0 reached no name dialog"
+    dialog1="$(play_to_the_name 1 wb)" || fail "round $r: copy 1 reached no name dialog"
+    # Both confirm at once: Return sent to each dialog itself.
+    xdo 0 key --window "$dialog0" Return &
+    xdo 1 key --window "$dialog1" Return &
     wait
     for i in 0 1; do
         table="$(find_titled "$i" 'High Score')" || fail "round $r: copy $i showed no table"
