@@ -2,7 +2,8 @@
 # Copies of the replay tool racing for one score file, as a player's copies
 # of the program would: many starting and closing at once on a good table,
 # two or three ending their games within a few milliseconds of each other,
-# and a copy killed at a random moment of its write passes.
+# a copy killed at a random moment of its write passes, and copies ended by
+# SIGTERM, SIGINT or SIGHUP (their temporary folders must go).
 #
 #   replay_copies.sh REPLAY [START_ROUNDS [END_ROUNDS [KILL_ROUNDS]]]
 #
@@ -139,5 +140,29 @@ done
 echo "SIGKILL during writes: $kill_rounds rounds (run $run_ms ms), file torn in $torn," \
     "new file in $became_new, killed inside a write $inside, more than one copy left in $piled"
 [ "$torn" = 0 ] && [ "$piled" = 0 ] || failed=1
+
+# 4. The replay tool ended by SIGTERM, SIGINT or SIGHUP at a random moment
+# of a long run: its temporary folder must go with it.
+mkdir -p "$work/tmp"
+printf '36000000 close\n' > "$work/long.txt"
+left=0
+signal_rounds=$(( (kill_rounds + 9) / 10 ))
+for sig in TERM INT HUP; do
+    for ((r = 0; r < signal_rounds; r++)); do
+        # A background job starts with SIGINT ignored; give it back.
+        TMPDIR=$work/tmp env --default-signal=INT "$replay" "$work/long.txt" > /dev/null &
+        p=$!
+        until compgen -G "$work/tmp/tumbravu-vt-*" > /dev/null; do sleep 0.01; done
+        pause_up_to 50
+        kill -"$sig" "$p"
+        wait "$p" 2> /dev/null
+        if compgen -G "$work/tmp/tumbravu-vt-*" > /dev/null; then
+            left=$((left + 1))
+            rm -rf "$work"/tmp/tumbravu-vt-*
+        fi
+    done
+done
+echo "replay tool ended by a signal: $((3 * signal_rounds)) rounds, temporary folder left in $left"
+[ "$left" = 0 ] || failed=1
 
 exit $failed

@@ -29,26 +29,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# With TUMBRAVU_RACE_SHOTS set, a failure leaves both screens there.
 fail() {
     echo "FAIL: $*"
+    if [ -n "${TUMBRAVU_RACE_SHOTS:-}" ]; then
+        mkdir -p "$TUMBRAVU_RACE_SHOTS"
+        for i in "${!displays[@]}"; do
+            DISPLAY="${displays[$i]}" import -window root "$TUMBRAVU_RACE_SHOTS/screen$i.png"
+        done
+    fi
     exit 1
 }
 
-# A display of its own, numbered by the server itself: its name on stdout.
+# A display of its own, numbered by the server itself, into displays[$1].
+displays=()
 start_display() {
-    local fifo="$state/displayfd.$1"
+    local fifo="$state/displayfd.$1" n
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     xvfb_pids+=($!)
-    local n
     read -r -t 20 n <"$fifo" || return 1
-    echo ":$n"
+    displays[$1]=":$n"
 }
 
-displays=()
 for i in 0 1; do
-    d="$(start_display "$i")" || fail "no X display"
-    displays+=("$d")
+    start_display "$i" || fail "no X display"
 done
 DISPLAY="${displays[0]}" wineboot -i >/dev/null 2>&1
 wineserver -w
@@ -59,6 +64,11 @@ xdo() {
     local i="$1"
     shift
     DISPLAY="${displays[$i]}" xdotool "$@" 2>/dev/null
+}
+
+# The width and height of copy $1's window $2.
+window_size() {
+    xdo "$1" getwindowgeometry "$2" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'
 }
 
 # The visible window of copy $1 titled exactly $2, waiting up to 10 s.
@@ -134,22 +144,36 @@ names_of() {
 lost=0
 for ((r = 1; r <= rounds; r++)); do
     rm -f "$score_file"
-    launch 0 || fail "round $r: copy 0 showed no window"
-    launch 1 || fail "round $r: copy 1 showed no window"
     # Wine gives the keyboard to one foreground window for all its
-    # processes, so the copies play in turn.
+    # processes, so the copies start and play in turn.
+    launch 0 || fail "round $r: copy 0 showed no window"
     dialog0="$(play_to_the_name 0 wa)" || fail "round $r: copy 0 reached no name dialog"
+    launch 1 || fail "round $r: copy 1 showed no window"
     dialog1="$(play_to_the_name 1 wb)" || fail "round $r: copy 1 reached no name dialog"
-    # Both confirm at once: Return sent to each dialog itself.
-    xdo 0 key --window "$dialog0" Return &
-    xdo 1 key --window "$dialog1" Return &
-    wait
+    # Both confirm at once, each with a click on its OK button (Wine takes
+    # keys only for its one foreground window; clicks go where they fall).
+    # OK sits at 71, 7 and is 29 x 14 of the dialog's 107 x 51 units.
+    for i in 0 1; do
+        d="dialog$i"
+        read -r w h <<<"$(window_size "$i" "${!d}")"
+        ok_x[$i]=$(((71 * 2 + 29) * w / 214))
+        ok_y[$i]=$(((7 * 2 + 14) * h / 102))
+        xdo "$i" mousemove --window "${!d}" "${ok_x[$i]}" "${ok_y[$i]}"
+    done
+    sleep 0.5
+    xdo 0 click 1 &
+    k0=$!
+    xdo 1 click 1 &
+    k1=$!
+    wait "$k0" "$k1"
     for i in 0 1; do
         table="$(find_titled "$i" 'High Score')" || fail "round $r: copy $i showed no table"
-        xdo "$i" mousemove --window "$table" 10 10
-        sleep 0.3
-        xdo "$i" key Return
-        xdo "$i" mousemove --window "${win[$i]}" 70 200
+        # The box's OK is centred 21 pixels above its bottom edge.
+        read -r w h <<<"$(window_size "$i" "$table")"
+        xdo "$i" mousemove --window "$table" $((w / 2)) $((h - 21)) click 1
+        sleep 0.5
+        # A click in the well makes the copy the foreground one for the keys.
+        xdo "$i" mousemove --window "${win[$i]}" 70 200 click 1
         sleep 0.5
         xdo "$i" key alt+f
         sleep 0.4
@@ -162,7 +186,6 @@ for ((r = 1; r <= rounds; r++)); do
         done
         wait "${game_pids[$i]}" || fail "round $r: copy $i did not end with code 0"
     done
-    wineserver -w
     have="$(names_of "$score_file")"
     for n in wa wb; do
         grep -qx "$n" <<<"$have" || lost=$((lost + 1))
