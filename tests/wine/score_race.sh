@@ -150,21 +150,20 @@ for ((r = 1; r <= rounds; r++)); do
     dialog0="$(play_to_the_name 0 wa)" || fail "round $r: copy 0 reached no name dialog"
     launch 1 || fail "round $r: copy 1 showed no window"
     dialog1="$(play_to_the_name 1 wb)" || fail "round $r: copy 1 reached no name dialog"
-    # Both confirm at once, each with a click on its OK button (Wine takes
-    # keys only for its one foreground window; clicks go where they fall).
-    # OK sits at 71, 7 and is 29 x 14 of the dialog's 107 x 51 units.
-    for i in 0 1; do
-        d="dialog$i"
-        read -r w h <<<"$(window_size "$i" "${!d}")"
-        ok_x[$i]=$(((71 * 2 + 29) * w / 214))
-        ok_y[$i]=$(((7 * 2 + 14) * h / 102))
-        xdo "$i" mousemove --window "${!d}" "${ok_x[$i]}" "${ok_y[$i]}"
-    done
+    # Both confirm at once. Wine gives keys to one foreground window for all
+    # its processes (copy 1's, the last to play), and a click makes its
+    # window the foreground one: so copy 1 takes Return, and copy 0 a click
+    # on its OK button that starts 0 to 5 ms later (OK acts when the button
+    # is let go, xdotool's 12 ms after the press). OK sits at 71, 7 and is
+    # 29 x 14 of the dialog's 107 x 51 units.
+    read -r w h <<<"$(window_size 0 "$dialog0")"
+    xdo 0 mousemove --window "$dialog0" $(((71 * 2 + 29) * w / 214)) $(((7 * 2 + 14) * h / 102))
     sleep 0.5
+    xdo 1 key Return &
+    k1=$!
+    sleep "$(printf '0.%06d' $((RANDOM % 5001)))"
     xdo 0 click 1 &
     k0=$!
-    xdo 1 click 1 &
-    k1=$!
     wait "$k0" "$k1"
     for i in 0 1; do
         table="$(find_titled "$i" 'High Score')" || fail "round $r: copy $i showed no table"
