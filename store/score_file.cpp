@@ -27,10 +27,10 @@ bool ScoreFilePath(char path[MAX_PATH]) {
 }
 
 // A file that another running copy has open is busy, not missing: it is
-// tried again in short steps, for about a second in all, before the pass
+// tried again in short steps, for about two seconds in all, before the pass
 // takes it for unavailable.
 const DWORD BUSY_RETRY_MS = 25;
-const int BUSY_ATTEMPTS = 40;
+const int BUSY_ATTEMPTS = 80;
 
 bool IsBusy(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;

@@ -198,7 +198,7 @@ int OpenRegular(const std::string &path, int mode, struct stat *st) {
 // holds before it reports the file busy. A pass over the score file holds it
 // for a few milliseconds; the caller's own retries, which may go by a clock
 // of their own, cover anything longer.
-const int kLockWaitMs = 20;
+const int kLockWaitMs = 10;
 
 void SleepRealMs(int ms) {
     struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};

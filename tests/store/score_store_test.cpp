@@ -844,7 +844,7 @@ TEST_F(ScoreStoreTest, BusyFileIsTriedAgainForAWhileThenLeftAsItIs) {
                 break;
         }
         if (c.releaseAfter < 0) {
-            // About a second of waiting in all, in short steps, before the
+            // A second or two of waiting in all, in short steps, before the
             // pass gives up.
             EXPECT_GE(held.sleptMs(), 500u);
             EXPECT_LE(held.sleptMs(), 3000u);

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Two copies of tumbravu.exe under Wine, one score file: each plays to its
 # end on an X display of its own, and both confirm their names at the same
-# moment. Every round, both scores must be in the file.
+# moment, while a third program holds the file for 2 s as another copy's
+# pass would. Every round, both scores must be in the file.
 #   score_race.sh EXE [ROUNDS]
 # Exit code 77 means skipped: no Windows build has been made.
 set -uo pipefail
 
 exe="$1"
 rounds="${2:-1}"
+# How long the third program holds the file around the confirmations.
+hold_ms="${TUMBRAVU_RACE_HOLD_MS:-2000}"
 [ -f "$exe" ] || { echo "skipped: no $exe (the win32 preset builds it)"; exit 77; }
 exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 
@@ -55,6 +58,8 @@ start_display() {
 for i in 0 1; do
     start_display "$i" || fail "no X display"
 done
+holder="$state/score_holder.exe"
+i686-w64-mingw32-gcc -O2 -mwindows -o "$holder" "$(dirname "$0")/score_holder.c" || fail "no holder built"
 DISPLAY="${displays[0]}" wineboot -i >/dev/null 2>&1
 wineserver -w
 [ -d "$WINEPREFIX/drive_c/windows" ] || fail "the Wine prefix was not made"
@@ -159,12 +164,21 @@ for ((r = 1; r <= rounds; r++)); do
     read -r w h <<<"$(window_size 0 "$dialog0")"
     xdo 0 mousemove --window "$dialog0" $(((71 * 2 + 29) * w / 214)) $(((7 * 2 + 14) * h / 102))
     sleep 0.5
+    rm -f "$state/held"
+    DISPLAY="${displays[0]}" wine "$holder" "$hold_ms" >"$state/held" 2>/dev/null &
+    holder_pid=$!
+    for _ in $(seq 1000); do
+        grep -q held "$state/held" 2>/dev/null && break
+        sleep 0.01
+    done
+    grep -q held "$state/held" || fail "round $r: the holder did not get the file"
     xdo 1 key Return &
     k1=$!
     sleep "$(printf '0.%06d' $((RANDOM % 5001)))"
     xdo 0 click 1 &
     k0=$!
     wait "$k0" "$k1"
+    wait "$holder_pid" || fail "round $r: the holder failed"
     for i in 0 1; do
         table="$(find_titled "$i" 'High Score')" || fail "round $r: copy $i showed no table"
         # The box's OK is centred 21 pixels above its bottom edge.
