@@ -26,15 +26,14 @@ void MoveEntry(ScoreEntry *to, const ScoreEntry *from) {
     wsprintfA(to->name, "%s", from->name);
 }
 
-// The entries over the empty table, then the two settings fields over
-// `scheme` and `sound`, written back as read, not validated. Bytes a short
-// file does not hold keep those of the defaults, so a write of them leaves a
-// whole 52-byte file; the next start validates them and the exit write
-// replaces them. False when the file cannot be opened.
-bool ReadForEntry(ScoreEntry table[SCORE_ENTRY_COUNT], int32_t *scheme, int32_t *sound) {
+// Reads the entries over the empty table, then the two settings fields over
+// `scheme` and `sound`, kept to be written back as read, not validated.
+// Bytes a short file does not hold keep those of the defaults, so a write of
+// them leaves a whole 52-byte file; the next start validates them and the
+// exit write replaces them.
+void ReadForEntry(HANDLE file, ScoreEntry table[SCORE_ENTRY_COUNT], int32_t *scheme,
+                  int32_t *sound) {
     SetEmptyTable(table);
-    HANDLE file = OpenScoreFile();
-    if (file == INVALID_HANDLE_VALUE) return false;
     BYTE header[SCORE_FILE_HEADER_SIZE];
     ReadHeader(file, header);
     ReadEntries(file, table);
@@ -42,8 +41,6 @@ bool ReadForEntry(ScoreEntry table[SCORE_ENTRY_COUNT], int32_t *scheme, int32_t 
     *sound = DEFAULT_SOUND;
     ReadInt32(file, scheme);
     ReadInt32(file, sound);
-    CloseHandle(file);
-    return true;
 }
 
 // The first entry `score` beats, or SCORE_ENTRY_COUNT. Unsigned, so a stored
@@ -84,7 +81,10 @@ void RecordHighScore(HWND hwnd) {
     ScoreEntry table[SCORE_ENTRY_COUNT];
     int32_t scheme = DEFAULT_SCHEME;
     int32_t sound = DEFAULT_SOUND;
-    if (!ReadForEntry(table, &scheme, &sound)) return;
+    HANDLE file = OpenScoreFile();
+    if (file == INVALID_HANDLE_VALUE) return;
+    ReadForEntry(file, table, &scheme, &sound);
+    CloseHandle(file);
     uint32_t score = (uint32_t)theGame->score;
     int taken = PlaceFor(table, score);
     if (taken == SCORE_ENTRY_COUNT) return;
@@ -92,29 +92,27 @@ void RecordHighScore(HWND hwnd) {
     DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_NAME), hwnd, NameDlgProc, 0);
 
     // Another running copy may have entered scores while the dialog was
-    // open; the new one goes into the table the file holds now, so that none
-    // of theirs is written over. Only when the file has gone meanwhile is
-    // the table read before the dialog kept, for the box alone.
-    ScoreEntry now[SCORE_ENTRY_COUNT];
-    if (!ReadForEntry(now, &scheme, &sound)) {
+    // open; the new one goes into the table the file holds now, read and
+    // written in one pass so that none of theirs is written over. Only when
+    // the file cannot be had is the table read before the dialog kept, for
+    // the box alone.
+    file = OpenScoreFile();
+    if (file == INVALID_HANDLE_VALUE) {
         EnterScore(table, taken, score);
         ShowTable(hwnd, table);
         return;
     }
+    ScoreEntry now[SCORE_ENTRY_COUNT];
+    ReadForEntry(file, now, &scheme, &sound);
     taken = PlaceFor(now, score);
-    if (taken == SCORE_ENTRY_COUNT) {
-        ShowTable(hwnd, now);
-        return;
-    }
-    EnterScore(now, taken, score);
-
-    HANDLE file = OpenScoreFile();
-    if (file != INVALID_HANDLE_VALUE) {
+    if (taken < SCORE_ENTRY_COUNT) {
+        EnterScore(now, taken, score);
+        RewindScoreFile(file);
         WriteHeader(file);
         WriteEntries(file, now);
         WriteInt32(file, scheme);
         WriteInt32(file, sound);
-        CloseHandle(file);
     }
+    CloseHandle(file);
     ShowTable(hwnd, now);
 }

@@ -26,11 +26,26 @@ bool ScoreFilePath(char path[MAX_PATH]) {
     return true;
 }
 
+// A file that another running copy has open is busy, not missing: it is
+// tried again in short steps, for about two seconds in all, before the pass
+// takes it for unavailable.
+const DWORD BUSY_RETRY_MS = 25;
+const int BUSY_ATTEMPTS = 80;
+
+bool IsBusy(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 HANDLE OpenWith(DWORD disposition) {
     char path[MAX_PATH];
     if (!ScoreFilePath(path)) return INVALID_HANDLE_VALUE;
-    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition,
-                       FILE_ATTRIBUTE_NORMAL, NULL);
+    for (int attempt = 1;; ++attempt) {
+        HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE || attempt == BUSY_ATTEMPTS || !IsBusy(GetLastError()))
+            return file;
+        Sleep(BUSY_RETRY_MS);
+    }
 }
 
 bool IsValidScheme(int32_t value) {
@@ -48,7 +63,9 @@ HANDLE OpenScoreFile() {
 }
 
 HANDLE CreateScoreFile() {
-    return OpenWith(CREATE_ALWAYS);
+    // Only where there is no file: one that could not be opened may hold a
+    // table that is merely busy or unreadable now.
+    return OpenWith(CREATE_NEW);
 }
 
 void LoadScoreFile() {
@@ -94,10 +111,9 @@ void SaveSettings() {
     SetEmptyTable(table);
     ReadHeader(file, header);
     ReadEntries(file, table);
-    CloseHandle(file);
-
-    file = OpenScoreFile();
-    if (file == INVALID_HANDLE_VALUE) return;
+    // The entries go back in the same pass: between two passes another copy
+    // could enter a score, which this write would drop.
+    RewindScoreFile(file);
     WriteHeader(file);
     WriteEntries(file, table);
     WriteInt32(file, savedScheme);

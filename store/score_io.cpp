@@ -69,6 +69,10 @@ void WriteEntries(HANDLE file, const ScoreEntry table[SCORE_ENTRY_COUNT]) {
     }
 }
 
+void RewindScoreFile(HANDLE file) {
+    SetFilePointer(file, 0, NULL, FILE_BEGIN);
+}
+
 bool IsLeadByte(BYTE c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }

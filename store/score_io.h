@@ -27,6 +27,10 @@ void WriteHeader(HANDLE file);
 void WriteEntries(HANDLE file, const ScoreEntry table[SCORE_ENTRY_COUNT]);
 void WriteInt32(HANDLE file, int32_t value);
 
+// Back to the start of the file, for a pass that writes what it has just
+// read without letting the file go in between.
+void RewindScoreFile(HANDLE file);
+
 // True for the first byte of a double-byte character of code page 932.
 bool IsLeadByte(BYTE c);
 

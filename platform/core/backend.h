@@ -198,6 +198,27 @@ bool BlitJournalOn();
 // The folder that GetWindowsDirectoryA reports.
 void SetWindowsDirectory(const std::string &path);
 
+// Files that other copies of the program reach through a store of their own
+// rather than through this process's file system: the browser's tabs share
+// IndexedDB, while each one's file system is its own memory.
+class SharedFiles {
+  public:
+    virtual ~SharedFiles() = default;
+    // Whether `path` (a host path) lives in the shared store at all.
+    virtual bool Covers(const std::string &path) = 0;
+    // Before an open of `path`: takes the claim that the share mode asks
+    // (`exclusive` for share mode 0, else a shared one), then makes the local
+    // file what the store holds now (made, replaced or removed). False, with
+    // nothing changed, when another holder's claim excludes this one.
+    virtual bool Claim(const std::string &path, bool exclusive) = 0;
+    // After the last use of a claimed open: with `changed`, the local file's
+    // bytes become the store's; then the claim goes.
+    virtual void Release(const std::string &path, bool changed) = 0;
+};
+
+// The shared store in use, or none (the default: plain files only).
+void SetSharedFiles(SharedFiles *files);
+
 // The program's instance: its embedded resource image.
 HINSTANCE ProgramInstance();
 

@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct OpenFile {
     std::string copyPath;
     bool copyFailed = false;  // a write or copy fell short: the file stays
     bool inPlace = false;     // no copy could be made beside the file
+    bool claimed = false;     // the shared store's claim is held for `claimPath`
+    std::string claimPath;
+    bool wrote = false;  // the handle has changed the file
 };
 
 // Handles are small integers dressed as pointers: slot i is handle
@@ -56,6 +61,47 @@ OpenFile *FromHandle(HANDLE handle) {
     std::vector<OpenFile> &files = OpenFiles();
     if (slot >= files.size() || !files[slot].used) return nullptr;
     return &files[slot];
+}
+
+DWORD &LastError() {
+    static DWORD error = 0;
+    return error;
+}
+
+SharedFiles *&Shared() {
+    static SharedFiles *files = nullptr;
+    return files;
+}
+
+// The Win32 code for a failed open's errno, as Windows answers the same
+// case: a missing file is 2 where its folder exists, 3 where it does not.
+DWORD OpenError(int error, const std::string &path) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: {
+            size_t slash = path.find_last_of('/');
+            std::string folder =
+                slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+            struct stat st;
+            if (error == ENOENT && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                return ERROR_FILE_NOT_FOUND;
+            return ERROR_PATH_NOT_FOUND;
+        }
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case EWOULDBLOCK:
+            return ERROR_SHARING_VIOLATION;
+        default:
+            // EACCES, EPERM, EROFS, and a folder or device in the file's place.
+            return ERROR_ACCESS_DENIED;
+    }
 }
 
 std::string &ChosenDirectory() {
@@ -133,15 +179,31 @@ bool WriteAll(int fd, const char *bytes, size_t size) {
 // link to a regular file opens that file.
 int OpenRegular(const std::string &path, int mode, struct stat *st) {
     struct stat before;
-    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return -1;
+    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        errno = (mode & O_EXCL) ? EEXIST : EACCES;
+        return -1;
+    }
     int fd = open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return -1;
     if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         close(fd);
+        errno = EACCES;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// How long an open waits, in real time, for a lock that another process
+// holds before it reports the file busy. A pass over the score file holds it
+// for a few milliseconds; the caller's own retries, which may go by a clock
+// of their own, cover anything longer.
+const int kLockWaitMs = 10;
+
+void SleepRealMs(int ms) {
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
 }
 
 // Share mode 0 holds between processes too: an exclusive advisory lock,
@@ -149,10 +211,12 @@ int OpenRegular(const std::string &path, int mode, struct stat *st) {
 // share take a shared lock, so they exclude only the unshared ones.
 bool LockForShareMode(int fd, DWORD share) {
     int how = share == 0 ? LOCK_EX : LOCK_SH;
-    while (flock(fd, how | LOCK_NB) != 0) {
-        if (errno != EINTR) return false;
+    for (int waited = 0;; ++waited) {
+        if (flock(fd, how | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) return false;
+        SleepRealMs(1);
     }
-    return true;
 }
 
 // Whether `path` still names the file open as `fd`: another process may have
@@ -170,6 +234,37 @@ std::string FolderOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The name part of a copy begun for `base`: "." base "." and six of the
+// characters mkostemp picks.
+bool IsCopyName(const std::string &name, const std::string &base) {
+    const std::string start = "." + base + ".";
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) return false;
+    for (size_t i = start.size(); i < name.size(); ++i) {
+        char c = name[i];
+        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Removes the copies that writes killed half-way left beside the file. Only
+// a handle that holds the file unshared calls it: every live copy belongs to
+// the holder of the file's lock, so any other one is debris.
+void RemoveStaleCopies(const std::string &folder, const std::string &base) {
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (struct dirent *entry = readdir(dir)) {
+        if (IsCopyName(entry->d_name, base)) stale.push_back(entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string &name : stale) {
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
+
 // Starts the replacement of `file`: a copy beside it with its permissions,
 // holding its bytes unless `empty`, positioned where the handle is. When no
 // copy can be made (a folder we may not write to), the handle writes in
@@ -177,6 +272,7 @@ std::string FolderOf(const std::string &path) {
 void BeginCopy(OpenFile &file, bool empty) {
     size_t slash = file.target.find_last_of('/');
     std::string base = slash == std::string::npos ? file.target : file.target.substr(slash + 1);
+    if (file.share == 0) RemoveStaleCopies(FolderOf(file.target), base);
     std::string pattern = FolderOf(file.target) + "/." + base + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -245,6 +341,10 @@ void SetWindowsDirectory(const std::string &path) {
     ChosenDirectory() = path;
 }
 
+void SetSharedFiles(SharedFiles *files) {
+    Shared() = files;
+}
+
 }  // namespace plat
 
 extern "C" {
@@ -261,13 +361,49 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     return static_cast<UINT>(dir.size());
 }
 
+// Opens `path` as the handle's descriptor, locked as the share mode asks.
+// -1 with `error` set to the Win32 code when it cannot be opened.
+static int OpenLocked(const std::string &path, int mode, DWORD access, DWORD shareMode,
+                      struct stat *st, DWORD *error) {
+    const std::vector<plat::OpenFile> &files = plat::OpenFiles();
+    // A file replaced between our open and our lock is opened again; one
+    // that keeps being replaced counts as busy.
+    *error = ERROR_SHARING_VIOLATION;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = plat::OpenRegular(path, mode, st);
+        if (fd < 0) {
+            *error = plat::OpenError(errno, path);
+            return -1;
+        }
+        for (const plat::OpenFile &other : files) {
+            if (other.used && other.device == st->st_dev && other.inode == st->st_ino &&
+                !plat::SharingAllows(other, access, shareMode)) {
+                close(fd);
+                *error = ERROR_SHARING_VIOLATION;
+                return -1;
+            }
+        }
+        if (!plat::LockForShareMode(fd, shareMode)) {
+            *error = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED;
+            close(fd);
+            return -1;
+        }
+        if (plat::StillThere(path, *st)) return fd;
+        close(fd);
+    }
+    return -1;
+}
+
 static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
                            LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                            HANDLE templateFile) {
     (void)security;
     (void)flags;
     (void)templateFile;
-    if (name == nullptr || name[0] == '\0') return INVALID_HANDLE_VALUE;
+    if (name == nullptr || name[0] == '\0') {
+        plat::LastError() = ERROR_PATH_NOT_FOUND;
+        return INVALID_HANDLE_VALUE;
+    }
     std::string path = plat::HostPath(name);
     std::vector<plat::OpenFile> &files = plat::OpenFiles();
 
@@ -283,32 +419,28 @@ static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
         case OPEN_EXISTING:
             break;
         default:
+            plat::LastError() = ERROR_INVALID_PARAMETER;
             return INVALID_HANDLE_VALUE;
     }
+    // The shared store's claim comes first: it brings the file here.
+    plat::SharedFiles *shared = plat::Shared();
+    bool claimed = shared != nullptr && shared->Covers(path);
+    if (claimed && !shared->Claim(path, shareMode == 0)) {
+        plat::LastError() = ERROR_SHARING_VIOLATION;
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat before;
+    bool existed = stat(path.c_str(), &before) == 0;
     // Truncation waits until the sharing checks have passed, so a refused
     // open leaves the file as it was.
-    int fd = -1;
     struct stat st;
-    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
-        fd = plat::OpenRegular(path, mode, &st);
-        if (fd < 0) return INVALID_HANDLE_VALUE;
-        for (const plat::OpenFile &other : files) {
-            if (other.used && other.device == st.st_dev && other.inode == st.st_ino &&
-                !plat::SharingAllows(other, access, shareMode)) {
-                close(fd);
-                return INVALID_HANDLE_VALUE;
-            }
-        }
-        if (!plat::LockForShareMode(fd, shareMode)) {
-            close(fd);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (!plat::StillThere(path, st)) {
-            close(fd);
-            fd = -1;
-        }
+    DWORD error = 0;
+    int fd = OpenLocked(path, mode, access, shareMode, &st, &error);
+    if (fd < 0) {
+        if (claimed) shared->Release(path, false);
+        plat::LastError() = error;
+        return INVALID_HANDLE_VALUE;
     }
-    if (fd < 0) return INVALID_HANDLE_VALUE;
     char *resolved = realpath(path.c_str(), nullptr);
     std::string target = resolved != nullptr ? resolved : path;
     std::free(resolved);
@@ -325,7 +457,14 @@ static HANDLE OpenHostFile(LPCSTR name, DWORD access, DWORD shareMode,
     file.access = access;
     file.share = shareMode;
     file.target = target;
+    file.claimed = claimed;
+    file.claimPath = path;
+    // A file made or emptied by the open has changed already.
+    file.wrote = !existed || (disposition == CREATE_ALWAYS && st.st_size != 0);
     if (disposition == CREATE_ALWAYS && st.st_size != 0) plat::BeginCopy(file, true);
+    // As Windows does: success says whether an "always" open found a file.
+    bool always = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    plat::LastError() = always && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
     return reinterpret_cast<HANDLE>(plat::kHandleBase + 4 * slot);
 }
 
@@ -356,6 +495,7 @@ static BOOL WriteHostFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD 
     if (file == nullptr || overlapped != nullptr || !(file->access & GENERIC_WRITE)) return FALSE;
     if (buffer == nullptr && toWrite > 0) return FALSE;
     if (file->copy < 0 && !file->inPlace) plat::BeginCopy(*file, false);
+    if (toWrite > 0) file->wrote = true;
     DWORD done = 0;
     while (done < toWrite) {
         ssize_t n = ::write(plat::CurrentFd(*file), static_cast<const char *>(buffer) + done,
@@ -405,15 +545,57 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
     return ok;
 }
 
+// Moves the position of the handle's reads and writes; only distances of
+// 32 bits, as the program uses it.
+static DWORD MoveHostFilePointer(HANDLE handle, LONG distance, LONG *distanceHigh, DWORD method) {
+    plat::OpenFile *file = plat::FromHandle(handle);
+    if (file == nullptr) {
+        plat::LastError() = ERROR_INVALID_HANDLE;
+        return INVALID_SET_FILE_POINTER;
+    }
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    if (method > FILE_END) {
+        plat::LastError() = ERROR_INVALID_PARAMETER;
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t offset = distance;
+    if (distanceHigh != nullptr)
+        offset =
+            static_cast<off_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                               static_cast<uint32_t>(distance));
+    off_t at = lseek(plat::CurrentFd(*file), offset, whence);
+    if (at < 0) {
+        plat::LastError() = ERROR_INVALID_PARAMETER;
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(at) >> 32);
+    plat::LastError() = ERROR_SUCCESS;
+    return static_cast<DWORD>(at);
+}
+
+DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, LONG *distanceHigh, DWORD method) {
+    DWORD at = MoveHostFilePointer(handle, distance, distanceHigh, method);
+    plat::JournalCall("SetFilePointer", {static_cast<int64_t>(distance),
+                                         static_cast<int64_t>(method), static_cast<int64_t>(at)});
+    return at;
+}
+
 BOOL WINAPI CloseHandle(HANDLE handle) {
     plat::JournalCall("CloseHandle", {});
     plat::OpenFile *file = plat::FromHandle(handle);
-    if (file == nullptr) return FALSE;
+    if (file == nullptr) {
+        plat::LastError() = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
     // The lock goes with the old file's descriptor, after the new file is in
-    // place.
+    // place; the shared store's claim goes last, once it holds the new bytes.
     plat::FinishCopy(*file);
     close(file->fd);
+    bool claimed = file->claimed;
+    bool wrote = file->wrote;
+    std::string claimPath = file->claimPath;
     *file = plat::OpenFile();
+    if (claimed && plat::Shared() != nullptr) plat::Shared()->Release(claimPath, wrote);
     return TRUE;
 }
 
@@ -428,6 +610,14 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
         if (file.used && file.device == st.st_dev && file.inode == st.st_ino) return FALSE;
     }
     return unlink(path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetLastError(void) {
+    return plat::LastError();
+}
+
+void WINAPI SetLastError(DWORD error) {
+    plat::LastError() = error;
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/formats.h"
+#include "platform/virtual/temp_folder.h"
 #include "platform/virtual/virtual_backend.h"
 
 namespace vt {
@@ -19,6 +20,7 @@ struct TempDir {
     std::string path;
     void Remove() {
         if (path.empty()) return;
+        RemoveOnEndSignals(std::string());
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
         path.clear();
@@ -64,6 +66,7 @@ void Reset() {
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) {
         Temp().path = buffer.data();
+        RemoveOnEndSignals(Temp().path);
         SetWindowsDir(Temp().path);
     }
 }

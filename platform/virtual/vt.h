@@ -28,6 +28,7 @@ namespace vt {
 //   CreateFileA    text path, args {access, share, disposition, 1 if it opened, else 0}
 //   ReadFile       args {bytes asked, bytes read}
 //   WriteFile      args {bytes asked, bytes written}
+//   SetFilePointer args {distance, method, new position}
 //   CloseHandle    args {}
 //   PostQuitMessage args {exit code}
 //   BitBlt         args {x, y, w, h, sx, sy}, only while JournalBlits(true)

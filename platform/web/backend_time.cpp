@@ -41,8 +41,6 @@ void WebBackend::Drain() {
 }
 
 void WebBackend::Wait(uint32_t deadline) {
-    // The pass that ends here has written: keep it before the next input.
-    SyncWrites();
     queued_ = false;
     // A loop need not be heard while the program waits for input alone
     // (paused): the audio context then rests.

@@ -6,6 +6,7 @@
 #include "platform/core/backend.h"
 #include "platform/web/page.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_storage.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char kNoStorageDir[] = "/no-storage";
 }  // namespace
 
 int main() {
-    bool stored = webplat::PageMountStorage(kStorageDir);
+    bool stored = webplat::StartStorage(kStorageDir);
     plat::SetWindowsDirectory(stored ? kStorageDir : kNoStorageDir);
     int code = 0;
     {
@@ -26,7 +27,6 @@ int main() {
         plat::SetBackend(&backend);
         std::string commandLine;
         code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
-        backend.SyncWrites();
         plat::SetBackend(nullptr);
     }
     webplat::PageEnded();

@@ -70,11 +70,6 @@ EM_JS(void, js_play_once_async, (const uint8_t *p, unsigned bytes, unsigned rate
 EM_JS(void, js_stop_sound, (), { Module.tumbravu.stopSound(); });
 EM_JS(void, js_set_idle, (int idle), { Module.tumbravu.setIdle(!!idle); });
 
-EM_ASYNC_JS(int, js_mount_storage, (const char *dir), {
-    return (await Module.tumbravuStorage.mountStorage(UTF8ToString(dir))) ? 1 : 0;
-});
-EM_ASYNC_JS(void, js_sync_storage, (), { await Module.tumbravuStorage.syncStorage(); });
-EM_JS(void, js_persist_now, (), { Module.tumbravuStorage.persistNow(); });
 EM_JS(double, js_now, (), { return Module.tumbravu.now(); });
 EM_ASYNC_JS(void, js_sleep, (unsigned ms), { await Module.tumbravu.sleep(ms); });
 EM_JS(void, js_ended, (), { Module.tumbravu.ended(); });
@@ -202,16 +197,6 @@ void PageSetIdle(bool idle) {
     js_set_idle(idle ? 1 : 0);
 }
 
-bool PageMountStorage(const std::string &dir) {
-    return js_mount_storage(dir.c_str()) != 0;
-}
-void PageSyncStorage() {
-    // Leaving, nothing asynchronous would finish: one committed write.
-    if (PageLeaving())
-        js_persist_now();
-    else
-        js_sync_storage();
-}
 void PageEnded() {
     js_ended();
 }

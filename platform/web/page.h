@@ -1,6 +1,7 @@
 // The program's calls into its page (the scripts in platform/web/page/):
-// drawing in the window's pixels, the name field, input, sound and storage. The waits yield to the
-// browser (ASYNCIFY); the others return at once.
+// drawing in the window's pixels, the name field, input and sound (storage.js
+// keeps the files). The waits yield to the browser (ASYNCIFY); the others
+// return at once.
 #ifndef TUMBRAVU_PLATFORM_WEB_PAGE_H
 #define TUMBRAVU_PLATFORM_WEB_PAGE_H
 
@@ -80,10 +81,6 @@ void PageStopSound();
 // The program waits for input alone: a loop need not be heard meanwhile.
 void PageSetIdle(bool idle);
 
-// Mounts IndexedDB at `dir`; false when the browser has none or refuses it.
-bool PageMountStorage(const std::string &dir);
-// Yields until what the program wrote has reached IndexedDB.
-void PageSyncStorage();
 // The game is over for good: the page says so and offers a new start.
 void PageEnded();
 

@@ -37,12 +37,6 @@ class WebBackend : public plat::Backend {
     void PlaySound(const plat::SoundClip &clip, bool loop, bool wait) override;
     void StopSound() override;
 
-    void Journal(const std::string &name, const std::vector<int64_t> &args, const std::string &text,
-                 const std::string &caption) override;
-
-    // Brings what the program wrote to the page's storage, if it wrote.
-    void SyncWrites();
-
   private:
     struct Modal {
         plat::ModalView view;
@@ -116,8 +110,6 @@ class WebBackend : public plat::Backend {
     bool endQueued_ = false;
     PageKeyMode keyMode_ = PageKeyMode::Ended;
     std::string keyLetters_;
-    bool writing_ = false;  // a file open now has been written to
-    bool written_ = false;  // a written file was closed since the last sync
 };
 
 }  // namespace webplat

@@ -448,4 +448,123 @@ TEST_F(Files, AWriteThatFallsShortLeavesTheFileAsItWas) {
     EXPECT_EQ(HostBytes(dir_ + "/score"), old);
 }
 
+// The codes GetLastError gives after an open, as Windows gives them for the
+// cases the score file meets.
+TEST_F(Files, OpensSetTheLastErrorAsWindowsDoes) {
+    WriteBytes(Path("there"), "bytes");
+    ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0700), 0);
+    HANDLE mine = Open(Path("mine"), CREATE_NEW);
+    ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+    WriteBytes(Path("theirs"), "held");
+    pid_t holder = StartChild([&](int tell) {
+        HANDLE f = Open(Path("theirs"), OPEN_EXISTING);
+        if (f == INVALID_HANDLE_VALUE) _exit(2);
+        Tell(tell);
+        pause();
+    });
+    ASSERT_GT(holder, 0);
+    struct Case {
+        const char *what;
+        std::string path;
+        DWORD disposition;
+        bool opens;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"missing file", Path("absent"), OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND},
+        {"missing folder", Path("nowhere\\absent"), OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
+        {"create in a missing folder", Path("nowhere\\new"), CREATE_NEW, false,
+         ERROR_PATH_NOT_FOUND},
+        {"a folder in the file's place", Path("folder"), OPEN_EXISTING, false, ERROR_ACCESS_DENIED},
+        {"held by this process", Path("mine"), OPEN_EXISTING, false, ERROR_SHARING_VIOLATION},
+        {"held by another process", Path("theirs"), OPEN_EXISTING, false, ERROR_SHARING_VIOLATION},
+        {"created over while held elsewhere", Path("theirs"), CREATE_ALWAYS, false,
+         ERROR_SHARING_VIOLATION},
+        {"created new where one is", Path("there"), CREATE_NEW, false, ERROR_FILE_EXISTS},
+        {"empty name", "", OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
+        {"opened", Path("there"), OPEN_EXISTING, true, ERROR_SUCCESS},
+        {"opened always, found", Path("there"), OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS},
+        {"created new", Path("fresh"), CREATE_NEW, true, ERROR_SUCCESS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(12345);
+        HANDLE f = Open(c.path, c.disposition);
+        DWORD error = GetLastError();
+        EXPECT_EQ(f != INVALID_HANDLE_VALUE, c.opens);
+        EXPECT_EQ(error, c.error);
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    }
+    // Refused opens change nothing.
+    EXPECT_EQ(HostBytes(dir_ + "/theirs"), "held");
+    EXPECT_EQ(HostBytes(dir_ + "/there"), "bytes");
+    kill(holder, SIGKILL);
+    Reap(holder);
+    CloseHandle(mine);
+}
+
+// A pass that reads a file and writes it again in one hold goes back to the
+// start in between; what it writes reaches the file whole at the close.
+TEST_F(Files, RewindThenWriteReplacesWhatWasRead) {
+    WriteBytes(Path("score"), "0123456789tail");
+    HANDLE f = Open(Path("score"), OPEN_EXISTING);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    char got[10];
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(f, got, sizeof got, &n, nullptr));
+    ASSERT_EQ(n, 10u);
+    struct Move {
+        LONG distance;
+        DWORD method;
+        DWORD at;
+    };
+    for (const Move &m :
+         {Move{0, FILE_END, 14}, Move{-4, FILE_CURRENT, 10}, Move{0, FILE_BEGIN, 0}})
+        EXPECT_EQ(SetFilePointer(f, m.distance, nullptr, m.method), m.at);
+    ASSERT_TRUE(WriteFile(f, "abcdefghij", 10, &n, nullptr));
+    EXPECT_EQ(HostBytes(dir_ + "/score"), "0123456789tail");
+    CloseHandle(f);
+    EXPECT_EQ(HostBytes(dir_ + "/score"), "abcdefghijtail");
+    EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+// Copies that writes killed half-way left beside a file are removed by the
+// next write that holds the file unshared; other files of the folder, and
+// every copy while the file is only read or shared, stay.
+TEST_F(Files, AWriteHoldingTheFileRemovesCopiesOfKilledWrites) {
+    const std::string host = dir_ + "/score";
+    const std::vector<std::string> debris = {".score.A1b2C3", ".score.zzzzzz"};
+    const std::vector<std::string> others = {".score.keep", ".score.A1b2C3x", ".other.A1b2C3",
+                                             "score.A1b2C3"};
+    struct Case {
+        const char *what;
+        DWORD share;
+        bool writes;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"unshared write", 0, true, true},
+        {"unshared read", 0, false, false},
+        {"shared write", FILE_SHARE_READ | FILE_SHARE_WRITE, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path("score"), "old");
+        for (const std::string &name : debris) std::ofstream(dir_ + "/" + name) << "half";
+        for (const std::string &name : others) std::ofstream(dir_ + "/" + name) << "mine";
+        HANDLE f = CreateFileA(Path("score").c_str(), kReadWrite, c.share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        if (c.writes) WriteFile(f, "new", 3, &n, nullptr);
+        CloseHandle(f);
+        EXPECT_EQ(HostBytes(host), c.writes ? "new" : "old");
+        for (const std::string &name : debris)
+            EXPECT_EQ(HostBytes(dir_ + "/" + name), c.removed ? "<missing>" : "half") << name;
+        for (const std::string &name : others)
+            EXPECT_EQ(HostBytes(dir_ + "/" + name), "mine") << name;
+    }
+}
+
 }  // namespace

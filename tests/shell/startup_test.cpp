@@ -23,7 +23,7 @@ TEST_F(ProgramTest, FirstStartCreatesTheFileThenBuildsTheGameInOrder) {
     ASSERT_GE(open, 0);
     EXPECT_EQ(journal[open].args.at(3), 0) << "no file existed yet";
     int create =
-        Find("CreateFileA", {(int64_t)(DWORD)(GENERIC_READ | GENERIC_WRITE), 0, CREATE_ALWAYS});
+        Find("CreateFileA", {(int64_t)(DWORD)(GENERIC_READ | GENERIC_WRITE), 0, CREATE_NEW});
     ASSERT_GT(create, open);
     EXPECT_EQ(journal[create].args.at(3), 1);
     EXPECT_NE(journal[create].text.find("Vuzarivo.hsc"), std::string::npos);

@@ -603,7 +603,9 @@ TEST_F(ScoreStoreTest, NameWithoutTerminatorIsReadAsItsFirstNineBytes) {
 }
 
 // Every pass opens the file for reading and writing without sharing, moves
-// one field per call from the start, and closes it before it returns.
+// one field per call from the start, and closes it before it returns; a pass
+// that writes what it read goes back to the start in between, holding the
+// file all the while.
 TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
     auto fileCalls = []() {
         std::string out;
@@ -611,8 +613,12 @@ TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
             if (c.name == "CreateFileA") {
                 EXPECT_EQ((uint32_t)c.args[0], (uint32_t)(GENERIC_READ | GENERIC_WRITE));
                 EXPECT_EQ(c.args[1], 0);
-                out += c.args[2] == OPEN_EXISTING ? "open" : "create";
+                out += c.args[2] == OPEN_EXISTING ? "open"
+                       : c.args[2] == CREATE_NEW  ? "create"
+                                                  : "?";
                 out += c.args[3] ? " " : "-failed ";
+            } else if (c.name == "SetFilePointer") {
+                out += c.args[0] == 0 && c.args[1] == FILE_BEGIN ? "rewind " : "seek ";
             } else if (c.name == "ReadFile") {
                 out += "r" + std::to_string(c.args[0]) + " ";
             } else if (c.name == "WriteFile") {
@@ -640,9 +646,9 @@ TEST_F(ScoreStoreTest, PassesMoveOneFieldPerCallAndClose) {
     vt::AnswerDialog("fay");
     Record(10);
     EXPECT_EQ(fileCalls(), "open " + reads + "r4 r4 close dialog131 open " + reads +
-                               "r4 r4 close open " + writes + "close box ");
+                               "r4 r4 rewind " + writes + "close box ");
     SaveSettings();
-    EXPECT_EQ(fileCalls(), "open " + reads + "close open " + writes + "close ");
+    EXPECT_EQ(fileCalls(), "open " + reads + "rewind " + writes + "close ");
 }
 
 // A model of a short file: the bytes it holds, and for the rest what each
@@ -741,7 +747,175 @@ TEST_F(ScoreStoreTest, FilesOfEveryLengthUpToSixty) {
     }
 }
 
-TEST_F(ScoreStoreTest, FileOpenElsewhereCountsAsMissing) {
+// The score file held open, as another running copy holds it during its
+// pass: taken with share mode 0, let go once the store has slept `sleeps`
+// times (never with -1). Every call the store makes is kept in `calls`.
+class HeldFile {
+  public:
+    explicit HeldFile(int sleeps) : sleeps_(sleeps) {
+        vt::JournalTo([this](const vt::Call &c) { Note(c); });
+    }
+    ~HeldFile() {
+        vt::JournalTo(nullptr);
+        Release();
+    }
+    void Take() {
+        char dir[MAX_PATH];
+        UINT length = GetWindowsDirectoryA(dir, MAX_PATH);
+        std::string path = std::string(dir, length) + "\\Vuzarivo.hsc";
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(handle_, INVALID_HANDLE_VALUE);
+        slept_ = 0;
+        sleptMs_ = 0;
+    }
+    void Release() {
+        if (handle_ == INVALID_HANDLE_VALUE) return;
+        HANDLE h = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        CloseHandle(h);
+    }
+    uint32_t sleptMs() const { return sleptMs_; }
+    size_t Count(const std::string &name) const {
+        size_t n = 0;
+        for (const vt::Call &c : calls) n += c.name == name;
+        return n;
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const vt::Call &c : calls)
+            if (c.name == "MessageBoxA") texts.push_back(c.text);
+        return texts;
+    }
+    std::vector<vt::Call> calls;
+
+  private:
+    void Note(const vt::Call &c) {
+        calls.push_back(c);
+        if (c.name != "Sleep" || handle_ == INVALID_HANDLE_VALUE) return;
+        sleptMs_ += (uint32_t)c.args[0];
+        if (++slept_ == sleeps_) Release();
+    }
+    int sleeps_;
+    int slept_ = 0;
+    uint32_t sleptMs_ = 0;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ScoreStoreTest, BusyFileIsTriedAgainForAWhileThenLeftAsItIs) {
+    const std::array<Entry, 3> table = {{{300, "ann"}, {200, "bob"}, {100, "cy"}}};
+    const Bytes file = MakeFile(table, MONO, SOUND_OFF);
+    const std::string shown = " 1 :  300 : ann\n 2 :  200 : bob\n 3 :  100 : cy";
+    const std::string entered = " 1 :  300 : ann\n 2 :  250 : eve\n 3 :  200 : bob";
+    const Bytes withEntry = MakeFile({{{300, "ann"}, {250, "eve"}, {200, "bob"}}}, MONO, SOUND_OFF);
+    enum Pass { Load, Show, Entry, EntryAfterDialog, Save };
+    struct Case {
+        const char *what;
+        Pass pass;
+        int releaseAfter;  // sleeps of the store; -1: held all the time
+        Bytes after;
+        std::string box;  // the box shown, if any
+    };
+    const Bytes saved = MakeFile(table, COLOUR, SOUND_ON);
+    const Case cases[] = {
+        {"start-up, let go", Load, 3, file, ""},
+        {"start-up, held", Load, -1, file, ""},
+        {"table, let go", Show, 3, file, shown},
+        {"table, held", Show, -1, file, kFreshTable},
+        {"entry, let go", Entry, 3, withEntry, entered},
+        {"entry, held", Entry, -1, file, ""},
+        {"entry after the dialog, let go", EntryAfterDialog, 3, withEntry, entered},
+        {"entry after the dialog, held", EntryAfterDialog, -1, file, entered},
+        {"exit, let go", Save, 3, saved, ""},
+        {"exit, held", Save, -1, file, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::Reset();
+        std::memset(playerName, 0, sizeof playerName);
+        WriteScoreFile(file);
+        HeldFile held(c.releaseAfter);
+        if (c.pass != EntryAfterDialog) held.Take();
+        switch (c.pass) {
+            case Load:
+                LoadScoreFile();
+                EXPECT_EQ(savedScheme, c.releaseAfter < 0 ? PASTEL : MONO);
+                EXPECT_EQ(savedSound, c.releaseAfter < 0 ? SOUND_ON : SOUND_OFF);
+                break;
+            case Show:
+                ShowHighScores(NULL);
+                break;
+            case Entry:
+                vt::AnswerDialog("eve");
+                Record(250);
+                EXPECT_EQ(held.Count("DialogBoxParamA"), c.releaseAfter < 0 ? 0u : 1u);
+                break;
+            case EntryAfterDialog:
+                vt::AnswerDialog("eve", [&held]() { held.Take(); });
+                Record(250);
+                break;
+            case Save:
+                savedScheme = COLOUR;
+                savedSound = SOUND_ON;
+                SaveSettings();
+                break;
+        }
+        if (c.releaseAfter < 0) {
+            // A second or two of waiting in all, in short steps, before the
+            // pass gives up.
+            EXPECT_GE(held.sleptMs(), 500u);
+            EXPECT_LE(held.sleptMs(), 3000u);
+            EXPECT_EQ(held.Count("WriteFile"), 0u);
+        }
+        held.Release();
+        EXPECT_EQ(ReadScoreFile(), c.after);
+        std::vector<std::string> boxes = held.BoxTexts();
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], c.box);
+        }
+    }
+}
+
+// A start-up that cannot open the file creates one only where there is
+// none: a file that turns up after the failed open, or a folder in the
+// file's place, is left as it is, and the defaults hold for the run.
+TEST_F(ScoreStoreTest, StartUpNeverCreatesOverWhatIsThere) {
+    const Bytes file = MakeFile({{{300, "ann"}, {200, "bob"}, {100, "cy"}}}, MONO, SOUND_OFF);
+    struct Case {
+        const char *what;
+        bool folderInPlace;
+    };
+    for (const Case &c : {Case{"a file written by another copy meanwhile", false},
+                          Case{"a folder of that name", true}}) {
+        SCOPED_TRACE(c.what);
+        vt::Reset();
+        if (c.folderInPlace) std::filesystem::create_directory(ScorePath());
+        bool written = false;
+        vt::JournalTo([&](const vt::Call &call) {
+            // Right after the failed open, as another copy would.
+            if (!c.folderInPlace && !written && call.name == "CreateFileA" &&
+                call.args[2] == OPEN_EXISTING && call.args[3] == 0) {
+                written = true;
+                WriteScoreFile(file);
+            }
+        });
+        LoadScoreFile();
+        vt::JournalTo(nullptr);
+        EXPECT_EQ(savedScheme, PASTEL);
+        EXPECT_EQ(savedSound, SOUND_ON);
+        if (c.folderInPlace) {
+            EXPECT_TRUE(std::filesystem::is_directory(ScorePath()));
+        } else {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(ReadScoreFile(), file);
+        }
+    }
+}
+
+TEST_F(ScoreStoreTest, FileHeldElsewhereThroughoutIsLeftAlone) {
     const Bytes file = MakeFile({{{300, "ann"}, {200, "bob"}, {100, "cy"}}}, MONO, SOUND_OFF);
     WriteScoreFile(file);
     char path[MAX_PATH];

@@ -30,8 +30,7 @@
       standStill();
       return;
     }
-    var storage = Module['tumbravuStorage'];
-    if (storage.leaving) storage.leaving();
+    Module['tumbravuStorage'].leaving();
     T.closeOnLeave();
   }
 
