@@ -23,7 +23,11 @@ run_tests() {
     rm -f "$report"
     ctest --test-dir "build/$tree" --output-on-failure --output-junit "$report" "$@"
     bash scripts/check_skips.sh "$tree" "$report"
+    passed=$((passed + $(grep -c '<testcase .*status="run"' "$report" || true)))
+    failed=$((failed + $(grep -c '<testcase .*status="fail"' "$report" || true)))
 }
+passed=0
+failed=0
 
 # The Windows build first: the native tree's Wine tests run what it made.
 cmake --preset win32 >/dev/null
@@ -58,3 +62,5 @@ run_tests native -j "$jobs" -LE bench
 # reports name the cases they skipped.
 bash scripts/check_skips.sh wine build/native/wine/gtest/win32_runtime_tests.xml \
     build/native/wine/gtest/win32_formats_tests.xml
+# One closing line over every run above.
+echo "$passed passed, $failed failed"
