@@ -13,8 +13,20 @@ const {serve, launch} = require('./browser.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Each tab in a window of its own: a tab behind another one is hidden, and
+// a hidden page stands still, so tabs that play at once must all be shown.
+let windows = 0;
+async function newWindow(browser) {
+  const mark = `about:blank#window-${++windows}`;
+  const session = await browser.target().createCDPSession();
+  await session.send('Target.createTarget', {url: mark, newWindow: true});
+  await session.detach();
+  const target = await browser.waitForTarget((t) => t.url() === mark);
+  return target.page();
+}
+
 async function open(browser, url) {
-  const page = await browser.newPage();
+  const page = await newWindow(browser);
   await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
   const errors = [];
   page.on('console', (m) => {
@@ -32,8 +44,7 @@ async function announced(page) {
   return page.$eval('#announce', (e) => e.textContent);
 }
 
-// Polled by time: a tab behind another one is hidden, and a hidden page
-// runs no animation frames.
+// Polled by time, not by animation frames.
 async function waitAnnounced(page, words, ms) {
   await page.waitForFunction((w) => document.getElementById('announce').textContent.includes(w),
       {timeout: ms, polling: 100}, words);
