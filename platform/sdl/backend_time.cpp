@@ -4,7 +4,6 @@
 
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_input.h"
 
 namespace sdlplat {
@@ -20,6 +19,9 @@ int64_t SdlBackend::UnixSeconds() {
 void SdlBackend::QueueEnd(bool windowGone) {
     if (endQueued_) return;
     endQueued_ = true;
+    // What is still to come (open modals ending, the settings written) needs
+    // no display; the windows go with the process.
+    display_.Ending();
     plat::InputEvent e;
     e.type = plat::InputEvent::End;
     e.id = windowGone ? 1 : 0;
@@ -38,14 +40,19 @@ void SdlBackend::WaitWithoutDisplay(uint32_t deadline) {
     }
 }
 
-namespace {
-
-// No wait is longer than this: a display that has gone is seen within it,
-// and SDL's pump does its own rounds (a controller plugged in) at least as
-// often.
-const int kLongestWait = 200;
-
-}  // namespace
+void SdlBackend::Nap(uint32_t ms) {
+    uint32_t deadline = NowMs() + ms;
+    for (;;) {
+        if (EndSignalled()) QueueEnd(false);
+        int32_t left = static_cast<int32_t>(deadline - NowMs());
+        if (left <= 0 || endQueued_) return;
+        if (!display_.Live()) {
+            QueueEnd(false);
+            return;
+        }
+        if (X11WaitForHangUp(window_, EndWakeFd(), left)) display_.HungUp();
+    }
+}
 
 bool SdlBackend::InputMayBeWaiting() const {
     // SDL's own queue holds what other threads pushed; controllers are read
@@ -61,8 +68,8 @@ void SdlBackend::HandleQueuedEvents() {
 }
 
 void SdlBackend::PumpAndHandle() {
-    SDL_PumpEvents();
-    lastPumpMs_ = NowMs();
+    // A pump reads the socket, and Xlib would meet a hang-up there.
+    if (display_.Connected()) SDL_PumpEvents();
     HandleQueuedEvents();
 }
 
@@ -79,28 +86,30 @@ void SdlBackend::WaitForEvents(int timeout) {
         }
         return;
     }
-    if (got > 0 || static_cast<int32_t>(NowMs() - lastPumpMs_) >= kLongestWait) PumpAndHandle();
+    if (got == kX11HungUp) {
+        display_.HungUp();
+        return;
+    }
+    if (got > 0) PumpAndHandle();
 }
 
 void SdlBackend::Wait(uint32_t deadline) {
     queued_ = false;
-    if (!headless_ && InputMayBeWaiting()) PumpAndHandle();
+    if (display_.Live() && InputMayBeWaiting()) PumpAndHandle();
     for (;;) {
-        if (!headless_ && DisplayLost()) {
-            headless_ = true;
-            QueueEnd(false);
-        }
-        // The signal's event may still be on its way into the queue.
-        if (EndSignalled()) QueueEnd(false);
+        // The display hung up, or the signal's event is still on its way
+        // into the queue: the program ends.
+        if (!display_.Live() || EndSignalled()) QueueEnd(false);
         if (queued_) return;
-        if (headless_) {
+        if (!display_.Live()) {
             WaitWithoutDisplay(deadline);
             return;
         }
         uint32_t now = NowMs();
         int timeout = plat::WaitTimeoutMs(deadline, now);
         if (timeout == 0) return;
-        if (timeout < 0 || timeout > kLongestWait) timeout = kLongestWait;
+        // No limit of its own: the display's hang-up and an end signal both
+        // wake the wait.
         if (modal_ && FocusedEdit() &&
             widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
             RenderModal();
@@ -118,7 +127,8 @@ void SdlBackend::Wait(uint32_t deadline) {
 
 void SdlBackend::Sleep(uint32_t ms) {
     Trace("sleep %u", static_cast<unsigned>(ms));
-    SDL_Delay(ms);
+    // The program is ending: the rest of the pause would only delay it.
+    Nap(ms);
 }
 
 }  // namespace sdlplat

@@ -1,6 +1,7 @@
 // The native program's entry: SDL up, the backend in place, then the game's
 // own WinMain.
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,9 @@ int main(int argc, char **argv) {
     // own handlers stay out and no other thread gets them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdlplat::BlockEndSignals();
+    // A write to a display that has just gone fails with EPIPE, which the
+    // backend notices; the signal would end the program before that.
+    std::signal(SIGPIPE, SIG_IGN);
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
