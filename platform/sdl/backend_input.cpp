@@ -139,7 +139,7 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
 
 void SdlBackend::TakeKeysBeforeModal() {
     Trace("modal-opening");
-    if (display_.Connected()) SDL_PumpEvents();
+    Pump();
     SDL_Event keys[32];
     int got;
     while ((got = SDL_PeepEvents(keys, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {

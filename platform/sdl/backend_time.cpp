@@ -50,7 +50,11 @@ void SdlBackend::Nap(uint32_t ms) {
             QueueEnd(false);
             return;
         }
-        if (X11WaitForHangUp(window_, EndWakeFd(), left)) display_.HungUp();
+        int got = X11Nap(window_, EndWakeFd(), left);
+        if (got == kX11HungUp) display_.HungUp();
+        // Input waits for the pause to end; a window destroyed meanwhile
+        // ends the program at once.
+        if (got == 1) DestroyedElsewhere(display_.DestroyedInQueue());
     }
 }
 
@@ -67,16 +71,24 @@ void SdlBackend::HandleQueuedEvents() {
         Handle(event);
 }
 
-void SdlBackend::PumpAndHandle() {
+bool SdlBackend::Pump() {
     // A pump reads the socket, and Xlib would meet a hang-up there.
-    if (display_.Connected()) SDL_PumpEvents();
+    if (!display_.Connected()) return false;
+    SDL_PumpEvents();
+    devices_.Looked(NowMs());
+    return true;
+}
+
+void SdlBackend::PumpAndHandle() {
+    Pump();
     HandleQueuedEvents();
 }
 
 void SdlBackend::WaitForEvents(int timeout) {
     // SDL's own wait off X11, and while controllers are attached: only its
     // pump reads them.
-    int got = SDL_NumJoysticks() > 0 ? -1 : X11WaitForInput(window_, EndWakeFd(), timeout);
+    int got =
+        SDL_NumJoysticks() > 0 ? -1 : X11WaitForInput(window_, EndWakeFd(), timeout, devices_.fd());
     if (got < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) {
@@ -90,7 +102,9 @@ void SdlBackend::WaitForEvents(int timeout) {
         display_.HungUp();
         return;
     }
-    if (got > 0) PumpAndHandle();
+    // A device that came is seen by SDL's pump, now or at one of the looks
+    // that follow.
+    if (got > 0 || devices_.Take(NowMs())) PumpAndHandle();
 }
 
 void SdlBackend::Wait(uint32_t deadline) {
@@ -113,6 +127,14 @@ void SdlBackend::Wait(uint32_t deadline) {
         if (modal_ && FocusedEdit() &&
             widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
             RenderModal();
+        if (uint32_t look = devices_.NextLook()) {
+            int32_t toLook = static_cast<int32_t>(look - now);
+            if (toLook <= 0) {
+                PumpAndHandle();
+                continue;
+            }
+            if (timeout < 0 || toLook < timeout) timeout = toLook;
+        }
         if (uint32_t repeat = gamepads_.NextRepeat()) {
             int32_t toRepeat = static_cast<int32_t>(repeat - now);
             if (toRepeat <= 0) {

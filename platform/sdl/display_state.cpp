@@ -87,17 +87,38 @@ SDL_Window **DisplayState::DestroyedElsewhere(unsigned long id) {
     return nullptr;
 }
 
-unsigned long DisplayState::FoundDestroyed(SDL_Window *window) {
-    Display *display = nullptr;
-    unsigned long id = 0;
-    if (!Live() || !X11Handles(window, &display, &id)) return 0;
-    // After the round trip every notice the server sent before it is queued.
-    XSync(display, False);
-    if (!Live()) return 0;
+namespace {
+
+bool Queued(Display *display, unsigned long id) {
     Sought sought = {id, false};
     XEvent unused;
     XCheckIfEvent(display, &unused, NoteDestroyNotify, reinterpret_cast<XPointer>(&sought));
-    return sought.found ? id : 0;
+    return sought.found;
+}
+
+}  // namespace
+
+unsigned long DisplayState::FoundDestroyed(SDL_Window *window) {
+    Display *display = nullptr;
+    unsigned long id = 0;
+    if (!Connected() || !X11Handles(window, &display, &id)) return 0;
+    // After the round trip every notice the server sent before it is queued.
+    XSync(display, False);
+    if (!Live()) return 0;
+    return Queued(display, id) ? id : 0;
+}
+
+unsigned long DisplayState::DestroyedInQueue() {
+    if (!Connected()) return 0;
+    for (const Watched &w : watched_) {
+        Display *display = nullptr;
+        unsigned long id = 0;
+        if (!*w.window || !X11Handles(*w.window, &display, &id)) continue;
+        XEventsQueued(display, QueuedAfterReading);
+        if (!Live()) return 0;
+        if (Queued(display, w.id)) return w.id;
+    }
+    return 0;
 }
 
 void DisplayState::Destroy(SDL_Window **window, SDL_Renderer **renderer) {

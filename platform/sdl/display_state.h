@@ -39,6 +39,9 @@ class DisplayState {
     // destroying a window): the X id of the watched window if another client
     // has destroyed it already, found with one round trip; else 0.
     unsigned long FoundDestroyed(SDL_Window *window);
+    // The X id of a watched window that another client destroyed, from
+    // what the display has sent so far (read, not handled); else 0.
+    unsigned long DestroyedInQueue();
     // Destroys a watched window and its renderer through SDL where that is
     // safe, else leaves them to the process's end; the handles become null.
     void Destroy(SDL_Window **window, SDL_Renderer **renderer);

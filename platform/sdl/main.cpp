@@ -113,6 +113,14 @@ int main(int argc, char **argv) {
         code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
         plat::SetBackend(nullptr);
         lostWindow = backend.LostItsWindow();
+        if (lostWindow) {
+            // Ending on request or without its display, with the settings
+            // written: closing the sound device would wait for the audio
+            // thread's last buffer, some 90 ms, for nothing the process's
+            // end does not do.
+            std::fflush(nullptr);
+            _exit(code);
+        }
     }
     // SDL's video would wait for a display that has gone, and on closing puts
     // Xlib's fatal error handler back before the errors a window destroyed

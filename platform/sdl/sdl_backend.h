@@ -12,6 +12,7 @@
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/device_watch.h"
 #include "platform/sdl/display_state.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/text.h"
@@ -110,6 +111,8 @@ class SdlBackend : public plat::Backend {
     bool InputMayBeWaiting() const;
     // Handles what SDL has queued, without pumping for more.
     void HandleQueuedEvents();
+    // SDL's pump, where the display can still be read; false where not.
+    bool Pump();
     void PumpAndHandle();
     // Sleeps at most `timeout` ms for input, and handles what came.
     void WaitForEvents(int timeout);
@@ -170,6 +173,7 @@ class SdlBackend : public plat::Backend {
     TextRenderer font_;
     Speaker speaker_;
     Gamepads gamepads_;
+    DeviceWatch devices_;
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;

@@ -52,13 +52,15 @@ bool X11HungUp(SDL_Window *window) {
     return poll(&socket, 1, 0) > 0 && HungUp(socket);
 }
 
-int X11WaitForInput(SDL_Window *window, int wakeFd, int timeoutMs) {
+int X11WaitForInput(SDL_Window *window, int wakeFd, int timeoutMs, int otherFd) {
     Display *display = X11Display(window);
     if (!display) return -1;
     XFlush(display);
     if (XEventsQueued(display, QueuedAlready) > 0) return 1;
-    pollfd fds[2] = {{ConnectionNumber(display), kWatched, 0}, {wakeFd, POLLIN, 0}};
-    int got = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    // A descriptor of -1 is left out by poll itself.
+    pollfd fds[3] = {
+        {ConnectionNumber(display), kWatched, 0}, {wakeFd, POLLIN, 0}, {otherFd, POLLIN, 0}};
+    int got = poll(fds, 3, timeoutMs);
     if (got > 0 && wakeFd >= 0 && (fds[1].revents & POLLIN)) TakeWake(wakeFd);
     if (got > 0 && HungUp(fds[0])) return kX11HungUp;
     // An interrupted or failed poll returns as if something came: the
@@ -66,16 +68,13 @@ int X11WaitForInput(SDL_Window *window, int wakeFd, int timeoutMs) {
     return got == 0 ? 0 : 1;
 }
 
-bool X11WaitForHangUp(SDL_Window *window, int wakeFd, int timeoutMs) {
+int X11Nap(SDL_Window *window, int wakeFd, int timeoutMs) {
     Display *display = X11Display(window);
-    pollfd fds[2];
-    nfds_t count = 0;
-    // Events on the socket do not wake this wait; its end does.
-    if (display) fds[count++] = {ConnectionNumber(display), POLLRDHUP, 0};
-    if (wakeFd >= 0) fds[count++] = {wakeFd, POLLIN, 0};
-    if (poll(fds, count, timeoutMs) <= 0) return false;
-    if (wakeFd >= 0 && (fds[count - 1].revents & POLLIN)) TakeWake(wakeFd);
-    return display && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP));
+    pollfd fds[2] = {{display ? ConnectionNumber(display) : -1, kWatched, 0}, {wakeFd, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) <= 0) return 0;
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) TakeWake(wakeFd);
+    if (display && HungUp(fds[0])) return kX11HungUp;
+    return display && (fds[0].revents & POLLIN) ? 1 : 0;
 }
 
 }  // namespace sdlplat

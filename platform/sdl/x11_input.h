@@ -18,16 +18,17 @@ bool X11HungUp(SDL_Window *window);
 
 const int kX11HungUp = 2;
 // Sends what Xlib holds back, then sleeps until the display sends
-// something, `wakeFd` (unless -1) has a byte to read, which it takes, or
+// something, `wakeFd` (unless -1) has a byte to read, which it takes,
+// `otherFd` (unless -1) is readable, which it leaves to the caller, or
 // `timeoutMs` (-1: no limit) have passed. 1 when something came, 0 when the
 // time passed, kX11HungUp when the connection hung up (nothing is read),
 // -1 off X11, where SDL's own wait must do.
-int X11WaitForInput(SDL_Window *window, int wakeFd, int timeoutMs);
+int X11WaitForInput(SDL_Window *window, int wakeFd, int timeoutMs, int otherFd = -1);
 
 // Sleeps `timeoutMs` or until `wakeFd` (unless -1) has a byte, which it
-// takes, or the display's connection hangs up; input does not end it. True
-// for a hang-up.
-bool X11WaitForHangUp(SDL_Window *window, int wakeFd, int timeoutMs);
+// takes, or the display sends something or hangs up; nothing is read from
+// the display. 1 when it sent something, kX11HungUp, else 0.
+int X11Nap(SDL_Window *window, int wakeFd, int timeoutMs);
 
 }  // namespace sdlplat
 
