@@ -150,25 +150,23 @@ class Round {
                 box_ = x_.ModalWindow();
                 break;
             case State::GameOverWait:
-                x_.Xdo({"keydown", "Down"});
-                if (!x_.WaitTrace("sleep 500", 60000, traced_)) {
-                    x_.Xdo({"keyup", "Down"});
-                    return Fail("the game did not end", why);
-                }
-                x_.Xdo({"keyup", "Down"});
+                if (!DropUntil("sleep 500")) return Fail("the game did not end", why);
                 break;
             case State::GameOverBox:
-                x_.Xdo({"keydown", "Down"});
-                if (!x_.WaitTrace("modal Game Over", 60000, traced_)) {
-                    x_.Xdo({"keyup", "Down"});
-                    return Fail("no Game Over box", why);
-                }
-                x_.Xdo({"keyup", "Down"});
+                if (!DropUntil("modal Game Over")) return Fail("no Game Over box", why);
                 box_ = x_.ModalWindow();
                 if (box_.empty()) return Fail("the Game Over box shows no window", why);
                 break;
         }
         return true;
+    }
+
+    // Holds Down, which piles the pieces up, until the trace shows `line`.
+    bool DropUntil(const std::string &line) {
+        x_.Xdo({"keydown", "Down"});
+        bool seen = x_.WaitTrace(line, 60000, traced_);
+        x_.Xdo({"keyup", "Down"});
+        return seen;
     }
 
     bool OpenBox(const std::string &menu, const std::string &item, std::string *why) {
