@@ -19,6 +19,7 @@ int64_t SdlBackend::UnixSeconds() {
 void SdlBackend::QueueEnd(bool windowGone) {
     if (endQueued_) return;
     endQueued_ = true;
+    Trace("end %u %s", static_cast<unsigned>(NowMs()), windowGone ? "window-gone" : "asked");
     // What is still to come (open modals ending, the settings written) needs
     // no display; the windows go with the process.
     display_.Ending();

@@ -73,6 +73,7 @@ void SdlBackend::WindowDestroyed() {
         canvas_.Free();
     }
     display_.Destroy(&window_, &renderer_);
+    Trace("window-destroyed %u", static_cast<unsigned>(NowMs()));
     shown_ = false;
     tracker_.Cancel();
 }

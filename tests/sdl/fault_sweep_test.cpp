@@ -288,7 +288,11 @@ class FaultSweep : public ::testing::TestWithParam<Cell> {
 }  // namespace
 
 // One round of a cell; its failures are the test's.
-void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random) {
+int PartsSoFar() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random, int partsBefore) {
     Round round(random);
     Session &x = round.x();
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -311,6 +315,13 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random) {
                 delay, code, took);
     EXPECT_EQ(code, 0) << "-1 is a hang, above 128 a signal";
     EXPECT_LT(took, signalled ? 300 : 1000);
+    if (PartsSoFar() != partsBefore) {
+        // The program's own account of its last steps, on its clock (ms
+        // since it started).
+        std::vector<std::string> trace = x.Trace();
+        for (size_t k = trace.size() > 12 ? trace.size() - 12 : 0; k < trace.size(); ++k)
+            std::printf("  trace: %s\n", trace[k].c_str());
+    }
 
     std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
     ASSERT_EQ(f.size(), 52u) << "no score file written";
@@ -326,17 +337,13 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random) {
     }
 }
 
-int PartsSoFar() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-}
-
 TEST_P(FaultSweep, EndsOrGoesOnKeepingWhatWasChosen) {
     const Cell &c = GetParam();
     const int rounds = Rounds();
     for (int i = 0; i < rounds; ++i) {
         SCOPED_TRACE("round " + std::to_string(i));
         int before = PartsSoFar();
-        RunRound(c, i, rounds, &random_);
+        RunRound(c, i, rounds, &random_, PartsSoFar());
         // Every round is counted, failed or not.
         std::printf("sweep-result %s %s round %d: %s\n", kStateNames[static_cast<int>(c.state)],
                     kFaultNames[static_cast<int>(c.fault)], i,
