@@ -72,12 +72,11 @@ void SdlBackend::HandleQueuedEvents() {
         Handle(event);
 }
 
-bool SdlBackend::Pump() {
+void SdlBackend::Pump() {
     // A pump reads the socket, and Xlib would meet a hang-up there.
-    if (!display_.Connected()) return false;
+    if (!display_.Connected()) return;
     SDL_PumpEvents();
     devices_.Looked(NowMs());
-    return true;
 }
 
 void SdlBackend::PumpAndHandle() {
@@ -85,11 +84,19 @@ void SdlBackend::PumpAndHandle() {
     HandleQueuedEvents();
 }
 
+namespace {
+
+// While controllers are attached only SDL's pump reads them, so it runs at
+// least this often (SDL's own wait would pump every millisecond).
+const int kControllerPumpMs = 10;
+
+}  // namespace
+
 void SdlBackend::WaitForEvents(int timeout) {
-    // SDL's own wait off X11, and while controllers are attached: only its
-    // pump reads them.
-    int got =
-        SDL_NumJoysticks() > 0 ? -1 : X11WaitForInput(window_, EndWakeFd(), timeout, devices_.fd());
+    bool controllers = SDL_NumJoysticks() > 0;
+    if (controllers && (timeout < 0 || timeout > kControllerPumpMs)) timeout = kControllerPumpMs;
+    // SDL's own wait off X11.
+    int got = X11WaitForInput(window_, EndWakeFd(), timeout, devices_.fd());
     if (got < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) {
@@ -105,7 +112,7 @@ void SdlBackend::WaitForEvents(int timeout) {
     }
     // A device that came is seen by SDL's pump, now or at one of the looks
     // that follow.
-    if (got > 0 || devices_.Take(NowMs())) PumpAndHandle();
+    if (got > 0 || devices_.Take(NowMs()) || controllers) PumpAndHandle();
 }
 
 void SdlBackend::Wait(uint32_t deadline) {
@@ -150,7 +157,8 @@ void SdlBackend::Wait(uint32_t deadline) {
 
 void SdlBackend::Sleep(uint32_t ms) {
     Trace("sleep %u", static_cast<unsigned>(ms));
-    // The program is ending: the rest of the pause would only delay it.
+    // Cut short when the program is asked to end: the rest of the pause
+    // would only delay that.
     Nap(ms);
 }
 

@@ -111,8 +111,8 @@ class SdlBackend : public plat::Backend {
     bool InputMayBeWaiting() const;
     // Handles what SDL has queued, without pumping for more.
     void HandleQueuedEvents();
-    // SDL's pump, where the display can still be read; false where not.
-    bool Pump();
+    // SDL's pump, where the display can still be read.
+    void Pump();
     void PumpAndHandle();
     // Sleeps at most `timeout` ms for input, and handles what came.
     void WaitForEvents(int timeout);
