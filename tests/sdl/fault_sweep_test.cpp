@@ -315,25 +315,28 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random, int partsB
                 delay, code, took);
     EXPECT_EQ(code, 0) << "-1 is a hang, above 128 a signal";
     EXPECT_LT(took, signalled ? 300 : 1000);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    EXPECT_EQ(f.size(), 52u) << "no score file written";
+    if (f.size() != 52) f.assign(52, 0);
+    EXPECT_EQ(Int32At(f, 44), kMonochrome) << "the colour scheme was lost";
+    if (c.state == State::NameDialog || c.state == State::GameOverBox ||
+        (c.fault == Fault::BoxDestroyed && ReachesTheGameOver(c.state))) {
+        // The game's boxes were reached: their ends enter the score, under
+        // the name the dialog offers when the end comes before it.
+        EXPECT_GT(Int32At(f, 2), 0) << "the finished game's score was lost";
+    } else if (!ReachesTheGameOver(c.state)) {
+        EXPECT_EQ(Int32At(f, 2), 0);
+    }
+    // An end that comes in the game-over wait may be served before the
+    // paint that would open the Game Over box: the score is then not
+    // entered, as the box was never reached.
+    if (c.state == State::NameDialog) EXPECT_EQ(NameAt(f, 6), "abc") << "the typed name was lost";
     if (PartsSoFar() != partsBefore) {
         // The program's own account of its last steps, on its clock (ms
         // since it started).
         std::vector<std::string> trace = x.Trace();
         for (size_t k = trace.size() > 12 ? trace.size() - 12 : 0; k < trace.size(); ++k)
             std::printf("  trace: %s\n", trace[k].c_str());
-    }
-
-    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
-    ASSERT_EQ(f.size(), 52u) << "no score file written";
-    EXPECT_EQ(Int32At(f, 44), kMonochrome) << "the colour scheme was lost";
-    if (c.state == State::NameDialog) {
-        EXPECT_GT(Int32At(f, 2), 0) << "the finished game's score was lost";
-        EXPECT_EQ(NameAt(f, 6), "abc") << "the typed name was lost";
-    } else if (c.fault == Fault::BoxDestroyed && ReachesTheGameOver(c.state)) {
-        // The box ended by OK, so the name dialog came and was answered.
-        EXPECT_GT(Int32At(f, 2), 0) << "the finished game's score was lost";
-    } else if (!ReachesTheGameOver(c.state)) {
-        EXPECT_EQ(Int32At(f, 2), 0);
     }
 }
 
