@@ -100,7 +100,6 @@ int main(int argc, char **argv) {
     if (driver && std::strcmp(driver, "x11") == 0) sdlplat::KeepGoingAfterXErrors();
 
     int code = 0;
-    bool lostWindow = false;
     {
         sdlplat::SdlBackend backend;
         backend.Init();
@@ -112,20 +111,16 @@ int main(int argc, char **argv) {
         }
         code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
         plat::SetBackend(nullptr);
-        lostWindow = backend.LostItsWindow();
-        if (lostWindow) {
-            // Ending on request or without its display, with the settings
-            // written: closing the sound device would wait for the audio
-            // thread's last buffer, some 90 ms, for nothing the process's
-            // end does not do.
+        if (backend.LostItsWindow()) {
+            // A window was left (the display went, another client destroyed
+            // one, or the end was asked for), and the settings are written.
+            // SDL would destroy what was left, waiting on the server, and
+            // closing the sound device would wait some 90 ms for the audio
+            // thread's last buffer: the process's end closes all that.
             std::fflush(nullptr);
             _exit(code);
         }
     }
-    // SDL's video would wait for a display that has gone, and on closing puts
-    // Xlib's fatal error handler back before the errors a window destroyed
-    // by another client brings; the process's end closes what is left.
-    if (lostWindow) return code;
     SDL_Quit();
     return code;
 }

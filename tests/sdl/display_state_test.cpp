@@ -42,8 +42,10 @@ class DisplayStateOnX : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
 
-    // In the child: SDL up with one shown window, watched by `state`.
-    void OpenWatched(DisplayState *state) {
+    // In the child: SDL up with one shown window, watched by `state_`;
+    // `kept_` keeps it for the calls that still name it after it is let go.
+    void OpenWatched() {
+        DisplayState *state = &state_;
         CHILD_CHECK(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL_Init");
         sdlplat::KeepGoingAfterXErrors();
         window_ = SDL_CreateWindow("display state test", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
@@ -55,10 +57,13 @@ class DisplayStateOnX : public ::testing::Test {
         SDL_VERSION(&info.version);
         CHILD_CHECK(SDL_GetWindowWMInfo(window_, &info), "no X11 window");
         xwindow_ = info.info.x11.window;
+        kept_ = window_;
         SDL_PumpEvents();
     }
 
     xtest::Session x_;
+    DisplayState state_;
+    SDL_Window *kept_ = nullptr;
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
     unsigned long xwindow_ = 0;
@@ -69,26 +74,24 @@ class DisplayStateOnX : public ::testing::Test {
 TEST_F(DisplayStateOnX, AWindowDestroyedByAnotherClientIsFoundAndLeftAlone) {
     EXPECT_EXIT(
         {
-            DisplayState state;
-            OpenWatched(&state);
-            SDL_Window *kept = window_;
-            CHILD_CHECK(state.FoundDestroyed(window_) == 0, "a live window taken for destroyed");
+            OpenWatched();
+            CHILD_CHECK(state_.FoundDestroyed(window_) == 0, "a live window taken for destroyed");
             CHILD_CHECK(x_.DestroyFromOutside(std::to_string(xwindow_)), "no other client");
-            CHILD_CHECK(state.FoundDestroyed(window_) == xwindow_, "the destruction not found");
-            CHILD_CHECK(state.DestroyedElsewhere(xwindow_) == &window_, "not the watched slot");
-            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept");
-            CHILD_CHECK(state.Live(), "the display taken for lost");
+            CHILD_CHECK(state_.FoundDestroyed(window_) == xwindow_, "the destruction not found");
+            CHILD_CHECK(state_.DestroyedElsewhere(xwindow_) == &window_, "not the watched slot");
+            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept_");
+            CHILD_CHECK(state_.Live(), "the display taken for lost");
             // SDL would wait for ever for this window's unmapping.
-            state.Destroy(&window_, &renderer_);
-            CHILD_CHECK(state.LeftAny(), "not said to be left");
+            state_.Destroy(&window_, &renderer_);
+            CHILD_CHECK(state_.LeftAny(), "not said to be left");
             // The display serves on: another window comes and goes as usual.
             SDL_Window *next = SDL_CreateWindow("next", 0, 0, 32, 32, SDL_WINDOW_SHOWN);
             SDL_Renderer *nextRenderer = nullptr;
             CHILD_CHECK(next != nullptr, "no second window");
-            state.Track(&next, &nextRenderer);
-            state.Destroy(&next, &nextRenderer);
+            state_.Track(&next, &nextRenderer);
+            state_.Destroy(&next, &nextRenderer);
             CHILD_CHECK(next == nullptr, "the second window not destroyed");
-            (void)kept;
+            CHILD_CHECK(SDL_GetWindowID(kept_) != 0, "the window left is freed");
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -97,42 +100,38 @@ TEST_F(DisplayStateOnX, AWindowDestroyedByAnotherClientIsFoundAndLeftAlone) {
 TEST_F(DisplayStateOnX, TheServerGoneIsSeenAtTheSocketAndEveryWindowIsLetGo) {
     EXPECT_EXIT(
         {
-            DisplayState state;
-            OpenWatched(&state);
-            SDL_Window *kept = window_;
-            CHILD_CHECK(state.Connected(), "not connected at the start");
-            CHILD_CHECK(sdlplat::X11Nap(kept, -1, 50) == 0, "a nap ended early");
+            OpenWatched();
+            CHILD_CHECK(state_.Connected(), "not connected at the start");
+            CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 50) == 0, "a nap ended early");
             x_.EndServer();
             long long start = NowMs();
             // The nap ends at the hang-up and reads nothing: Xlib never
             // sees the broken connection.
-            CHILD_CHECK(sdlplat::X11Nap(kept, -1, 5000) == sdlplat::kX11HungUp,
+            CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 5000) == sdlplat::kX11HungUp,
                         "a nap slept through the hang-up");
             CHILD_CHECK(!sdlplat::DisplayLost(), "Xlib read the hang-up");
-            CHILD_CHECK(!state.Connected(), "the hang-up not seen");
-            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept");
-            CHILD_CHECK(state.LeftAny(), "not said to be left");
-            CHILD_CHECK(sdlplat::X11WaitForInput(kept, -1, 5000) == sdlplat::kX11HungUp,
+            CHILD_CHECK(!state_.Connected(), "the hang-up not seen");
+            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept_");
+            CHILD_CHECK(state_.LeftAny(), "not said to be left");
+            CHILD_CHECK(sdlplat::X11WaitForInput(kept_, -1, 5000) == sdlplat::kX11HungUp,
                         "the wait slept through the hang-up");
             CHILD_CHECK(NowMs() - start < 1000, "slow to see the hang-up");
             // Also what comes afterwards is let go at once.
-            SDL_Window *late = kept;
+            SDL_Window *late = kept_;
             SDL_Renderer *lateRenderer = nullptr;
-            state.Track(&late, &lateRenderer);
-            CHILD_CHECK(late == nullptr, "a window watched after the loss is kept");
+            state_.Track(&late, &lateRenderer);
+            CHILD_CHECK(late == nullptr, "a window watched after the loss is kept_");
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(DisplayStateOnX, ANapEndsForInputButTheWaitForInputOnlyReadsIt) {
+TEST_F(DisplayStateOnX, ANapWakesForWhatTheDisplaySendsAndFindsADestructionThere) {
     EXPECT_EXIT(
         {
-            DisplayState state;
-            OpenWatched(&state);
-            SDL_Window *kept = window_;
-            // Another client's message to the window wakes the nap and is
-            // left unread for the pump.
+            OpenWatched();
+            // Another client's message to the window wakes the nap, which
+            // reads nothing; what was read is not taken for a destruction.
             Display *other = XOpenDisplay(x_.display().c_str());
             CHILD_CHECK(other != nullptr, "no other client");
             XEvent e = {};
@@ -142,12 +141,12 @@ TEST_F(DisplayStateOnX, ANapEndsForInputButTheWaitForInputOnlyReadsIt) {
             e.xclient.format = 32;
             XSendEvent(other, xwindow_, False, NoEventMask, &e);
             XSync(other, False);
-            CHILD_CHECK(sdlplat::X11Nap(kept, -1, 5000) == 1, "the nap missed the message");
-            CHILD_CHECK(state.DestroyedInQueue() == 0, "a message taken for a destruction");
+            CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 5000) == 1, "the nap missed the message");
+            CHILD_CHECK(state_.DestroyedInQueue() == 0, "a message taken for a destruction");
             XDestroyWindow(other, xwindow_);
             XSync(other, False);
-            CHILD_CHECK(sdlplat::X11Nap(kept, -1, 5000) == 1, "the nap missed the destruction");
-            CHILD_CHECK(state.DestroyedInQueue() == xwindow_, "the destruction not found");
+            CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 5000) == 1, "the nap missed the destruction");
+            CHILD_CHECK(state_.DestroyedInQueue() == xwindow_, "the destruction not found");
             XCloseDisplay(other);
             _exit(0);
         },
@@ -157,12 +156,11 @@ TEST_F(DisplayStateOnX, ANapEndsForInputButTheWaitForInputOnlyReadsIt) {
 TEST_F(DisplayStateOnX, OnTheWayOutNoWindowIsUsed) {
     EXPECT_EXIT(
         {
-            DisplayState state;
-            OpenWatched(&state);
-            state.Ending();
-            CHILD_CHECK(!state.Live(), "still live on the way out");
-            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept");
-            CHILD_CHECK(state.LeftAny(), "not said to be left");
+            OpenWatched();
+            state_.Ending();
+            CHILD_CHECK(!state_.Live(), "still live on the way out");
+            CHILD_CHECK(window_ == nullptr && renderer_ == nullptr, "handles kept_");
+            CHILD_CHECK(state_.LeftAny(), "not said to be left");
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
