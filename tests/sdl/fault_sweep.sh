@@ -27,7 +27,7 @@ wait
 cat "$logs"/shard-*.log | awk '
     /^sweep [A-Za-z]+ [A-Za-z]+ round/ {
         cell = $2 " " $3
-        ms = $(NF - 1) + 0
+        for (k = 1; k <= NF; k++) if ($k == "after") { ms = $(k + 1) + 0; break }
         if (!(cell in slowest) || ms > slowest[cell]) slowest[cell] = ms
     }
     /^sweep-result / {
@@ -50,6 +50,6 @@ awk '{ total += $3; bad += $4 } END {
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "failures:"
-    grep -h -B3 -A8 "Failure" "$logs"/shard-*.log | head -200
+    grep -h -B3 -A20 "Failure" "$logs"/shard-*.log | head -400
 fi
 exit "$status"

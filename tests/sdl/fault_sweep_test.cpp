@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -111,6 +112,37 @@ pid_t ServerPid() {
     closedir(proc);
     return found;
 }
+
+// Whether the process has ended (a zombie, its files closed) or is gone.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t close = line.rfind(')');
+    return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0;
+}
+
+// When a killed X server has really gone: its clients see the hang-up
+// only then, which a loaded machine can delay.
+class EndWatch {
+  public:
+    void Start(pid_t pid) {
+        thread_ = std::thread([this, pid]() {
+            for (long long until = NowMs() + 5000; !Ended(pid) && NowMs() < until;) usleep(500);
+            at_ = NowMs();
+        });
+    }
+    // The time it went, or -1 when it was not watched.
+    long long Join() {
+        if (thread_.joinable()) thread_.join();
+        return at_;
+    }
+    ~EndWatch() { Join(); }
+
+  private:
+    std::thread thread_;
+    long long at_ = -1;
+};
 
 void SleepMs(int ms) {
     if (ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
@@ -233,6 +265,7 @@ class Round {
                 break;
             case Fault::ServerKilled:
                 kill(server, SIGKILL);
+                serverEnd_.Start(server);
                 break;
             case Fault::ServerEnded:
                 x_.EndServer();
@@ -246,6 +279,7 @@ class Round {
                     kill(server, SIGKILL);
                     kill(x_.pid(), SIGTERM);
                 }
+                serverEnd_.Start(server);
                 break;
         }
         return at;
@@ -270,11 +304,15 @@ class Round {
         return at;
     }
 
+    // When the killed server had gone, -1 when none was killed.
+    long long ServerGoneAt() { return serverEnd_.Join(); }
+
     // Marks where the trace stood before the fault.
     void MarkTrace() { boxTraced_ = x_.Trace().size(); }
 
   private:
     std::mt19937 &random_;
+    EndWatch serverEnd_;
     Session x_;
     std::string box_;
     size_t traced_ = 0, boxTraced_ = 0;
@@ -310,9 +348,13 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random, int partsB
     if (c.fault == Fault::BoxDestroyed) from = round.GoOnAndQuit();
     int code = x.WaitExit(5000);
     long long took = NowMs() - from;
-    std::printf("sweep %s %s round %d delay %d: exit %d after %lld ms\n",
-                kStateNames[static_cast<int>(c.state)], kFaultNames[static_cast<int>(c.fault)], i,
-                delay, code, took);
+    long long gone = round.ServerGoneAt();
+    std::printf(
+        "sweep %s %s round %d delay %d: exit %d after %lld ms%s\n",
+        kStateNames[static_cast<int>(c.state)], kFaultNames[static_cast<int>(c.fault)], i, delay,
+        code, took,
+        gone < 0 ? ""
+                 : (" (the server had gone after " + std::to_string(gone - from) + " ms)").c_str());
     EXPECT_EQ(code, 0) << "-1 is a hang, above 128 a signal";
     EXPECT_LT(took, signalled ? 300 : 1000);
     std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
