@@ -112,7 +112,7 @@ void SdlBackend::ModalClosed() {
     display_.Destroy(&modal_->window, &modal_->renderer);
     delete modal_;
     modal_ = nullptr;
-    Trace("modal-closed");
+    Trace("modal-closed %u", static_cast<unsigned>(NowMs()));
     if (window_ && shown_ && display_.Live()) {
         // The owner is active again, as on Windows; without a window
         // manager nobody else would hand it the keyboard back.

@@ -32,6 +32,9 @@ void SdlBackend::QueueEnd(bool windowGone) {
 void SdlBackend::WaitWithoutDisplay(uint32_t deadline) {
     // Nothing but time can come now; the end was asked for already.
     const int32_t kSlice = 10;
+    if (deadline != plat::kNoDeadline)
+        Trace("wait-without-display %d",
+              static_cast<int>(static_cast<int32_t>(deadline - NowMs())));
     for (;;) {
         int32_t left =
             deadline == plat::kNoDeadline ? kSlice : static_cast<int32_t>(deadline - NowMs());
