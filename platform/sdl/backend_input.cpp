@@ -9,6 +9,8 @@
 namespace sdlplat {
 
 std::string SdlBackend::ClipboardText() {
+    // SDL waits for the selection's owner to answer through the display.
+    if (!display_.Connected()) return std::string();
     char *text = SDL_GetClipboardText();
     std::string out = text ? text : "";
     SDL_free(text);
@@ -16,7 +18,7 @@ std::string SdlBackend::ClipboardText() {
 }
 
 void SdlBackend::SetClipboardText(const std::string &utf8) {
-    SDL_SetClipboardText(utf8.c_str());
+    if (display_.Live()) SDL_SetClipboardText(utf8.c_str());
 }
 
 void SdlBackend::Queue(const plat::InputEvent &event) {
@@ -75,16 +77,25 @@ void SdlBackend::Handle(const SDL_Event &event) {
             QueueEnd(false);
             break;
         case SDL_SYSWMEVENT:
-            if (IsDestroyedNotice(event.syswm.msg, xWindow_)) {
-                // As on Windows when another program destroys the window:
-                // the program's own destroy path runs.
-                windowGone_ = true;
-                QueueEnd(true);
-            }
+            // The program destroys its own windows only after it has let
+            // go of them: a window still watched went by another's hand.
+            DestroyedElsewhere(DestroyedWindow(event.syswm.msg));
             break;
         default:
             if (event.type != 0 && event.type == EndEventType()) QueueEnd(false);
             break;
+    }
+}
+
+void SdlBackend::DestroyedElsewhere(unsigned long id) {
+    SDL_Window **slot = display_.DestroyedElsewhere(id);
+    if (!slot) return;
+    if (slot == &window_) {
+        // As on Windows when another program destroys the window: the
+        // program's own destroy path runs.
+        QueueEnd(true);
+    } else if (modal_ && slot == &modal_->window) {
+        PressDefaultButton();
     }
 }
 
@@ -128,7 +139,7 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
 
 void SdlBackend::TakeKeysBeforeModal() {
     Trace("modal-opening");
-    SDL_PumpEvents();
+    Pump();
     SDL_Event keys[32];
     int got;
     while ((got = SDL_PeepEvents(keys, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {

@@ -53,25 +53,36 @@ void SdlBackend::ModalOpened(const plat::ModalView &view) {
             y = wy + canvas_.origin.y + (BarHeight() + view.y) * scale_;
         }
     }
-    // As Windows makes a dialog: owned by the main window, fixed in size,
-    // not in the taskbar; shown once the window manager can know all that.
-    m.window =
-        SDL_CreateWindow(view.captionUtf8.c_str(), x, y, m.width * dpiScale_, m.height * dpiScale_,
-                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
-    if (m.window) {
-        if (window_) SDL_SetWindowModalFor(m.window, window_);
-        MarkAsDialog(m.window);
-        SetLegacyTitle(m.window, view.captionUtf8);
-        SetProgramIcon(m.window);
-        m.renderer = SDL_CreateRenderer(m.window, -1, 0);
-        SDL_ShowWindow(m.window);
-        SDL_RaiseWindow(m.window);
-        SDL_SetWindowInputFocus(m.window);
-    }
+    // Without a display, or on the way out, the modal has no window: it
+    // takes its input and ends all the same.
+    if (display_.Connected()) OpenModalWindow(x, y);
     m.nextBlink = NowMs() + kCaretBlinkMs;
     Trace("modal %s at %d,%d size %d x %d", view.captionUtf8.c_str(), x, y, m.width, m.height);
     RenderModal();
     UpdateTextInput();
+}
+
+void SdlBackend::OpenModalWindow(int x, int y) {
+    Modal &m = *modal_;
+    // As Windows makes a dialog: owned by the main window, fixed in size,
+    // not in the taskbar; shown once the window manager can know all that.
+    m.window = SDL_CreateWindow(
+        m.view.captionUtf8.c_str(), x, y, m.width * dpiScale_, m.height * dpiScale_,
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (!m.window) return;
+    display_.Track(&m.window, &m.renderer);
+    // Each step may find the display broken, which lets go of the window.
+    if (m.window && window_) SDL_SetWindowModalFor(m.window, window_);
+    if (m.window) MarkAsDialog(m.window);
+    if (m.window) SetLegacyTitle(m.window, m.view.captionUtf8);
+    if (m.window) SetProgramIcon(m.window);
+    if (m.window) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+    // SDL waits for the window to be mapped, which a window destroyed by
+    // then never is.
+    if (m.window) DestroyedElsewhere(display_.FoundDestroyed(m.window));
+    if (m.window) SDL_ShowWindow(m.window);
+    if (m.window) SDL_RaiseWindow(m.window);
+    if (m.window) SDL_SetWindowInputFocus(m.window);
 }
 
 void SdlBackend::ModalChanged(const plat::ModalView &view) {
@@ -95,18 +106,14 @@ void SdlBackend::ModalChanged(const plat::ModalView &view) {
 
 void SdlBackend::ModalClosed() {
     if (!modal_) return;
-    // Without a display, SDL would wait for ever for the server to confirm;
-    // the window goes with the process.
-    if (!headless_) {
-        if (SDL_IsTextInputActive()) SDL_StopTextInput();
-        modal_->canvas.Free();
-        if (modal_->renderer) SDL_DestroyRenderer(modal_->renderer);
-        if (modal_->window) SDL_DestroyWindow(modal_->window);
-    }
+    if (display_.Live() && SDL_IsTextInputActive()) SDL_StopTextInput();
+    // A window that can no longer be used is left as it is, its pixels too.
+    if (modal_->window && modal_->renderer) modal_->canvas.Free();
+    display_.Destroy(&modal_->window, &modal_->renderer);
     delete modal_;
     modal_ = nullptr;
-    Trace("modal-closed");
-    if (window_ && shown_ && !headless_) {
+    Trace("modal-closed %u", static_cast<unsigned>(NowMs()));
+    if (window_ && shown_ && display_.Live()) {
         // The owner is active again, as on Windows; without a window
         // manager nobody else would hand it the keyboard back.
         SDL_RaiseWindow(window_);
@@ -116,6 +123,7 @@ void SdlBackend::ModalClosed() {
 }
 
 void SdlBackend::UpdateTextInput() {
+    if (!display_.Live()) return;
     const plat::ModalControl *edit = FocusedEdit();
     if (edit && modal_->window) {
         SDL_Rect r = {edit->x * dpiScale_, edit->y * dpiScale_, edit->width * dpiScale_,
@@ -184,8 +192,24 @@ void SdlBackend::QueueEditPointer(plat::InputEvent::Type type, int control, int 
     Queue(e);
 }
 
+void SdlBackend::PressDefaultButton() {
+    const plat::ModalControl *chosen = nullptr;
+    for (const plat::ModalControl &c : modal_->controls) {
+        if (!widgets::IsClass(c, "Button")) continue;
+        if (!chosen || c.defaultButton) chosen = &c;
+        if (c.defaultButton) break;
+    }
+    if (chosen) {
+        Queue(widgets::ButtonPressed(*chosen));
+        return;
+    }
+    plat::InputEvent e;
+    e.type = plat::InputEvent::Close;
+    Queue(e);
+}
+
 void SdlBackend::RenderModal() {
-    if (!modal_ || !modal_->window || !modal_->renderer || headless_) return;
+    if (!modal_ || !modal_->window || !modal_->renderer || !display_.Live()) return;
     Modal &m = *modal_;
     m.scale = DeviceScale(m.window, m.renderer, dpiScale_);
     m.canvas.FitOutput(m.renderer, m.scale);

@@ -4,7 +4,6 @@
 
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_input.h"
 
 namespace sdlplat {
@@ -20,6 +19,10 @@ int64_t SdlBackend::UnixSeconds() {
 void SdlBackend::QueueEnd(bool windowGone) {
     if (endQueued_) return;
     endQueued_ = true;
+    Trace("end %u %s", static_cast<unsigned>(NowMs()), windowGone ? "window-gone" : "asked");
+    // What is still to come (open modals ending, the settings written) needs
+    // no display; the windows go with the process.
+    display_.Ending();
     plat::InputEvent e;
     e.type = plat::InputEvent::End;
     e.id = windowGone ? 1 : 0;
@@ -29,6 +32,9 @@ void SdlBackend::QueueEnd(bool windowGone) {
 void SdlBackend::WaitWithoutDisplay(uint32_t deadline) {
     // Nothing but time can come now; the end was asked for already.
     const int32_t kSlice = 10;
+    if (deadline != plat::kNoDeadline)
+        Trace("wait-without-display %d",
+              static_cast<int>(static_cast<int32_t>(deadline - NowMs())));
     for (;;) {
         int32_t left =
             deadline == plat::kNoDeadline ? kSlice : static_cast<int32_t>(deadline - NowMs());
@@ -38,14 +44,23 @@ void SdlBackend::WaitWithoutDisplay(uint32_t deadline) {
     }
 }
 
-namespace {
-
-// No wait is longer than this: a display that has gone is seen within it,
-// and SDL's pump does its own rounds (a controller plugged in) at least as
-// often.
-const int kLongestWait = 200;
-
-}  // namespace
+void SdlBackend::Nap(uint32_t ms) {
+    uint32_t deadline = NowMs() + ms;
+    for (;;) {
+        if (EndSignalled()) QueueEnd(false);
+        int32_t left = static_cast<int32_t>(deadline - NowMs());
+        if (left <= 0 || endQueued_) return;
+        if (!display_.Live()) {
+            QueueEnd(false);
+            return;
+        }
+        int got = X11Nap(window_, EndWakeFd(), left);
+        if (got == kX11HungUp) display_.HungUp();
+        // Input waits for the pause to end; a window destroyed meanwhile
+        // ends the program at once.
+        if (got == 1) DestroyedElsewhere(display_.DestroyedInQueue());
+    }
+}
 
 bool SdlBackend::InputMayBeWaiting() const {
     // SDL's own queue holds what other threads pushed; controllers are read
@@ -60,16 +75,31 @@ void SdlBackend::HandleQueuedEvents() {
         Handle(event);
 }
 
-void SdlBackend::PumpAndHandle() {
+void SdlBackend::Pump() {
+    // A pump reads the socket, and Xlib would meet a hang-up there.
+    if (!display_.Connected()) return;
     SDL_PumpEvents();
-    lastPumpMs_ = NowMs();
+    devices_.Looked(NowMs());
+}
+
+void SdlBackend::PumpAndHandle() {
+    Pump();
     HandleQueuedEvents();
 }
 
+namespace {
+
+// While controllers are attached only SDL's pump reads them, so it runs at
+// least this often (SDL's own wait would pump every millisecond).
+const int kControllerPumpMs = 10;
+
+}  // namespace
+
 void SdlBackend::WaitForEvents(int timeout) {
-    // SDL's own wait off X11, and while controllers are attached: only its
-    // pump reads them.
-    int got = SDL_NumJoysticks() > 0 ? -1 : X11WaitForInput(window_, EndWakeFd(), timeout);
+    bool controllers = SDL_NumJoysticks() > 0;
+    if (controllers && (timeout < 0 || timeout > kControllerPumpMs)) timeout = kControllerPumpMs;
+    // SDL's own wait off X11.
+    int got = X11WaitForInput(window_, EndWakeFd(), timeout, devices_.fd());
     if (got < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) {
@@ -79,31 +109,43 @@ void SdlBackend::WaitForEvents(int timeout) {
         }
         return;
     }
-    if (got > 0 || static_cast<int32_t>(NowMs() - lastPumpMs_) >= kLongestWait) PumpAndHandle();
+    if (got == kX11HungUp) {
+        display_.HungUp();
+        return;
+    }
+    // A device that came is seen by SDL's pump, now or at one of the looks
+    // that follow.
+    if (got > 0 || devices_.Take(NowMs()) || controllers) PumpAndHandle();
 }
 
 void SdlBackend::Wait(uint32_t deadline) {
     queued_ = false;
-    if (!headless_ && InputMayBeWaiting()) PumpAndHandle();
+    if (display_.Live() && InputMayBeWaiting()) PumpAndHandle();
     for (;;) {
-        if (!headless_ && DisplayLost()) {
-            headless_ = true;
-            QueueEnd(false);
-        }
-        // The signal's event may still be on its way into the queue.
-        if (EndSignalled()) QueueEnd(false);
+        // The display hung up, or the signal's event is still on its way
+        // into the queue: the program ends.
+        if (!display_.Live() || EndSignalled()) QueueEnd(false);
         if (queued_) return;
-        if (headless_) {
+        if (!display_.Live()) {
             WaitWithoutDisplay(deadline);
             return;
         }
         uint32_t now = NowMs();
         int timeout = plat::WaitTimeoutMs(deadline, now);
         if (timeout == 0) return;
-        if (timeout < 0 || timeout > kLongestWait) timeout = kLongestWait;
+        // No limit of its own: the display's hang-up and an end signal both
+        // wake the wait.
         if (modal_ && FocusedEdit() &&
             widgets::BlinkCaret(now, &modal_->caretOn, &modal_->nextBlink, &timeout))
             RenderModal();
+        if (uint32_t look = devices_.NextLook()) {
+            int32_t toLook = static_cast<int32_t>(look - now);
+            if (toLook <= 0) {
+                PumpAndHandle();
+                continue;
+            }
+            if (timeout < 0 || toLook < timeout) timeout = toLook;
+        }
         if (uint32_t repeat = gamepads_.NextRepeat()) {
             int32_t toRepeat = static_cast<int32_t>(repeat - now);
             if (toRepeat <= 0) {
@@ -118,7 +160,9 @@ void SdlBackend::Wait(uint32_t deadline) {
 
 void SdlBackend::Sleep(uint32_t ms) {
     Trace("sleep %u", static_cast<unsigned>(ms));
-    SDL_Delay(ms);
+    // Cut short when the program is asked to end: the rest of the pause
+    // would only delay that.
+    Nap(ms);
 }
 
 }  // namespace sdlplat

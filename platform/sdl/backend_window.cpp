@@ -36,18 +36,21 @@ void SdlBackend::WindowCreated(const plat::WindowInfo &info) {
     int contentW = ContentWidth();
     int contentH = ContentHeight();
     dpiScale_ = DensityScale(contentW, contentH);
+    if (!display_.Live()) return;
     window_ = SDL_CreateWindow(info.titleUtf8.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, contentW * dpiScale_, contentH * dpiScale_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return;
+    // At once: the display may break at any call from here on.
+    SurviveDisplayLoss(window_);
+    display_.Track(&window_, &renderer_);
+    WatchMainWindow(X11WindowId(window_));
     if (!window_) return;
     // Never smaller than the game, so that the menu bar's titles keep their
     // one line.
     SDL_SetWindowMinimumSize(window_, contentW * dpiScale_, contentH * dpiScale_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    SurviveDisplayLoss(window_);
-    xWindow_ = X11WindowId(window_);
-    WatchMainWindow(xWindow_);
-
+    if (!display_.Live()) return;
     SetLegacyTitle(window_, info.titleUtf8);
     SetProgramIcon(window_);
 }
@@ -64,16 +67,13 @@ void SdlBackend::SetProgramIcon(SDL_Window *window) {
 }
 
 void SdlBackend::WindowDestroyed() {
-    // Without a display, SDL would wait for ever for the server to confirm;
-    // the window goes with the process.
-    if (!headless_) {
+    // A window that can no longer be used is left as it is, its pixels too.
+    if (window_ && renderer_) {
         push_.Release();
         canvas_.Free();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
     }
-    renderer_ = nullptr;
-    window_ = nullptr;
+    display_.Destroy(&window_, &renderer_);
+    Trace("window-destroyed %u", static_cast<unsigned>(NowMs()));
     shown_ = false;
     tracker_.Cancel();
 }
@@ -132,7 +132,7 @@ void SdlBackend::Present(const plat::Surface &client) {
         clientW_ = client.width;
         clientH_ = client.height;
     }
-    if (!window_ || headless_ || windowGone_) return;
+    if (!window_ || !display_.Live()) return;
     if (!shown_) {
         SDL_ShowWindow(window_);
         shown_ = true;
@@ -216,7 +216,7 @@ bool SdlBackend::ShowChange(const plat::Surface &client) {
 }
 
 void SdlBackend::RenderMain() {
-    if (!window_ || !renderer_ || !shown_ || headless_ || windowGone_) return;
+    if (!window_ || !renderer_ || !shown_ || !display_.Live()) return;
     if (FitCanvas()) {
         barDirty_ = true;
         RelayoutMenu();  // popups stay inside the new width

@@ -1,6 +1,7 @@
 // The native program's entry: SDL up, the backend in place, then the game's
 // own WinMain.
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,9 @@ int main(int argc, char **argv) {
     // own handlers stay out and no other thread gets them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdlplat::BlockEndSignals();
+    // A write to a display that has just gone fails with EPIPE, which the
+    // backend notices; the signal would end the program before that.
+    std::signal(SIGPIPE, SIG_IGN);
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
@@ -89,7 +93,6 @@ int main(int argc, char **argv) {
     if (driver && std::strcmp(driver, "x11") == 0) sdlplat::KeepGoingAfterXErrors();
 
     int code = 0;
-    bool lostWindow = false;
     {
         sdlplat::SdlBackend backend;
         backend.Init();
@@ -101,12 +104,16 @@ int main(int argc, char **argv) {
         }
         code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
         plat::SetBackend(nullptr);
-        lostWindow = backend.LostItsWindow();
+        if (backend.LostItsWindow()) {
+            // A window was left (the display went, another client destroyed
+            // one, or the end was asked for), and the settings are written.
+            // SDL would destroy what was left, waiting on the server, and
+            // closing the sound device would wait some 90 ms for the audio
+            // thread's last buffer: the process's end closes all that.
+            std::fflush(nullptr);
+            _exit(code);
+        }
     }
-    // SDL's video would wait for a display that has gone, and on closing puts
-    // Xlib's fatal error handler back before the errors a window destroyed
-    // by another client brings; the process's end closes what is left.
-    if (lostWindow) return code;
     SDL_Quit();
     return code;
 }

@@ -12,6 +12,8 @@
 #include "platform/core/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/device_watch.h"
+#include "platform/sdl/display_state.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/x11_present.h"
@@ -41,8 +43,10 @@ class SdlBackend : public plat::Backend {
     // Video must already be initialised. Opens the fonts and the audio
     // device (whose absence is no error).
     bool Init();
-    // The display broke or the main window was destroyed from outside.
-    bool LostItsWindow() const { return headless_ || windowGone_; }
+    // A window was left to the process's end (the display broke, another
+    // client destroyed one, or the program was asked to end): SDL must not
+    // be shut down.
+    bool LostItsWindow() const { return display_.LeftAny(); }
 
     // backend_time.cpp
     uint32_t NowMs() override;
@@ -94,15 +98,21 @@ class SdlBackend : public plat::Backend {
     void Trace(const char *format, ...);
 
     // backend_time.cpp
-    // Asks the core to end the program, once.
+    // Asks the core to end the program, once; from then on the display is
+    // no longer used.
     void QueueEnd(bool windowGone);
     // Once the display has gone: no more SDL video, time passes alone.
     void WaitWithoutDisplay(uint32_t deadline);
+    // Lets `ms` pass, or less once the program is asked to end or the
+    // display hangs up.
+    void Nap(uint32_t ms);
     // Whether an event pump could find anything. A pump costs a dozen
     // system calls, and the game asks for input several times a frame.
     bool InputMayBeWaiting() const;
     // Handles what SDL has queued, without pumping for more.
     void HandleQueuedEvents();
+    // SDL's pump, where the display can still be read.
+    void Pump();
     void PumpAndHandle();
     // Sleeps at most `timeout` ms for input, and handles what came.
     void WaitForEvents(int timeout);
@@ -117,6 +127,9 @@ class SdlBackend : public plat::Backend {
     // window's before a modal opens.
     void TakeKeysBeforeModal();
     void HandleMainMouse(const SDL_Event &event);
+    // Another client destroyed the X window `id`: the main window's loss
+    // ends the program, a box's ends the box.
+    void DestroyedElsewhere(unsigned long id);
 
     // backend_window.cpp
     void HandleWindowEvent(const SDL_WindowEvent &event);
@@ -141,12 +154,16 @@ class SdlBackend : public plat::Backend {
 
     // backend_modal.cpp
     void BuildModal(const plat::ModalView &view);
+    // The open modal's own window, at (x, y) on the screen.
+    void OpenModalWindow(int x, int y);
     void RenderModal();
     const plat::ModalControl *FocusedEdit() const;
     void UpdateTextInput();
     int ModalHit(int x, int y) const;
     void HandleModalMouse(const SDL_Event &event);
     void QueueEditPointer(plat::InputEvent::Type type, int control, int x, int clicks);
+    // The open modal ends as its default button would end it.
+    void PressDefaultButton();
 
     // backend_widgets.cpp
     void DrawButton(SDL_Surface *s, const plat::ModalControl &c, bool pushed);
@@ -156,6 +173,7 @@ class SdlBackend : public plat::Backend {
     TextRenderer font_;
     Speaker speaker_;
     Gamepads gamepads_;
+    DeviceWatch devices_;
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
@@ -177,13 +195,10 @@ class SdlBackend : public plat::Backend {
 
     Modal *modal_ = nullptr;
 
-    bool headless_ = false;    // the display connection broke
-    bool windowGone_ = false;  // the main window was destroyed from outside
+    DisplayState display_;
     bool endQueued_ = false;
-    unsigned long xWindow_ = 0;  // the main window's X id, 0 off X11
 
     bool queued_ = false;
-    uint32_t lastPumpMs_ = 0;
     bool keyPending_ = false;  // a key press waits for the present it leads to
     FILE *trace_ = nullptr;
     // With a trace: presents so far and the thread CPU time they took, for

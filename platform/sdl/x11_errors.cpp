@@ -1,8 +1,10 @@
 #include "platform/sdl/x11_errors.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "platform/sdl/x11_handles.h"
 
@@ -16,11 +18,20 @@ namespace {
 // code 1 before the settings are written. No request of ours needs its
 // error to be fatal.
 std::atomic<unsigned long> mainWindow{0};
+// Windows other clients destroyed: SDL's requests for them fail alike. Only
+// the thread that calls Xlib, the main one, reads and writes this.
+std::vector<unsigned long> goneWindows;
+
+bool AboutAGoneWindow(const XErrorEvent *error) {
+    if (error->resourceid == 0) return false;
+    if (error->error_code == BadWindow && error->resourceid == mainWindow.load()) return true;
+    bool gone =
+        std::find(goneWindows.begin(), goneWindows.end(), error->resourceid) != goneWindows.end();
+    return gone && (error->error_code == BadWindow || error->error_code == BadDrawable);
+}
 
 int ReportAndGoOn(Display *, XErrorEvent *error) {
-    if (error->error_code == BadWindow && error->resourceid != 0 &&
-        error->resourceid == mainWindow.load())
-        return 0;
+    if (AboutAGoneWindow(error)) return 0;
     std::fprintf(stderr, "tumbravu: X error %d on request %d ignored\n", error->error_code,
                  error->request_code);
     return 0;
@@ -56,6 +67,11 @@ void SurviveDisplayLoss(SDL_Window *window) {
 
 void WatchMainWindow(unsigned long id) {
     mainWindow.store(id);
+}
+
+void ForgetWindowErrors(unsigned long id) {
+    if (std::find(goneWindows.begin(), goneWindows.end(), id) == goneWindows.end())
+        goneWindows.push_back(id);
 }
 
 bool DisplayLost() {

@@ -17,6 +17,9 @@ void SurviveDisplayLoss(SDL_Window *window);
 // Once another client has destroyed the main window `id`, the requests SDL
 // still makes for it fail with BadWindow, as expected: those are not reported.
 void WatchMainWindow(unsigned long id);
+// Another client destroyed the X window `id`: the errors SDL's requests for
+// it still bring are not reported either.
+void ForgetWindowErrors(unsigned long id);
 bool DisplayLost();
 
 }  // namespace sdlplat

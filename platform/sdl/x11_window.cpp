@@ -64,10 +64,10 @@ unsigned long X11WindowId(SDL_Window *window) {
     return X11Handles(window, &display, &w) ? w : 0;
 }
 
-bool IsDestroyedNotice(const SDL_SysWMmsg *message, unsigned long id) {
-    if (!message || message->subsystem != SDL_SYSWM_X11 || id == 0) return false;
+unsigned long DestroyedWindow(const SDL_SysWMmsg *message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent &event = message->msg.x11.event;
-    return event.type == DestroyNotify && event.xdestroywindow.window == id;
+    return event.type == DestroyNotify ? event.xdestroywindow.window : 0;
 }
 
 }  // namespace sdlplat

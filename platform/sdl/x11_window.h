@@ -20,9 +20,8 @@ void SetLegacyTitle(SDL_Window *window, const std::string &utf8);
 
 // The X window behind `window`, or 0 off X11.
 unsigned long X11WindowId(SDL_Window *window);
-// Whether `message` tells that the X window `id` was destroyed (by another
-// client: the program destroys its own windows only through SDL).
-bool IsDestroyedNotice(const SDL_SysWMmsg *message, unsigned long id);
+// The X window whose destruction `message` tells of, else 0.
+unsigned long DestroyedWindow(const SDL_SysWMmsg *message);
 
 }  // namespace sdlplat
 

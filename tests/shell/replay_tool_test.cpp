@@ -208,3 +208,81 @@ TEST_F(ReplayTool, BadScriptsAndOptionsExitWithTwo) {
     EXPECT_NE(ofAFolder.err.find("cannot be read"), std::string::npos) << ofAFolder.err;
     EXPECT_EQ(ofAFolder.out, "");
 }
+
+namespace {
+
+// Whether `text` holds a byte that drives a terminal: a control character
+// other than the line feed that ends each line, DEL, or a C1 control.
+bool HasRawControl(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+        if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(text[i - 1]) == 0xC2))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ReplayTool, NothingItReadsReachesTheTerminalRaw) {
+    // A score file made to retitle and clear the terminal through its names;
+    // a name holds at most nine bytes.
+    fs::path windows = dir / "windows";
+    ASSERT_EQ(Run("--windows-dir " + windows.string() + " " + Script("0 close\n").string()).status,
+              0);
+    std::string file = ReadAll(windows / "Vuzarivo.hsc");
+    ASSERT_EQ(file.size(), 52u);
+    file.replace(6, 10, std::string("\x1b]2;X\x07\x1b[J\0", 10));
+    std::ofstream(windows / "Vuzarivo.hsc", std::ios::binary) << file;
+    Result table = Run("--box-ms 50 --windows-dir " + windows.string() + " " +
+                       Script("100 menu 32772\n1000 close\n").string());
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_FALSE(HasRawControl(table.out)) << table.out;
+    EXPECT_NE(table.out.find("\\x1b]2;X\\x07\\x1b[J"), std::string::npos) << table.out;
+
+    // Paths in the error messages: the script, the score file's folder, a
+    // picture. Single quotes keep the shell from reading them.
+    fs::path blocker = Script("0 close\n");  // a file, so no folder can be made under it
+    struct {
+        const char *what;
+        std::string args;
+    } cases[] = {
+        {"a script that cannot be read", "'" + (dir / "no\x1b]2;X\x07").string() + "'"},
+        {"a folder that cannot be made",
+         "--windows-dir '" + (blocker / "\x1b[2J").string() + "' " + blocker.string()},
+        {"a picture that cannot be written",
+         "--shot '500=" + (blocker / "\x08\x7f.png").string() + "' " + blocker.string()},
+        {"a frames folder that cannot be made", "--frames '" +
+                                                    (blocker / "\xc2\x9b"
+                                                               "2J")
+                                                        .string() +
+                                                    "' " + blocker.string()},
+    };
+    for (const auto &c : cases) {
+        Result r = Run(c.args);
+        EXPECT_NE(r.status, 0) << c.what;
+        EXPECT_NE(r.err, "") << c.what;
+        EXPECT_FALSE(HasRawControl(r.err)) << c.what << ": " << r.err;
+        EXPECT_FALSE(HasRawControl(r.out)) << c.what << ": " << r.out;
+    }
+}
+
+TEST_F(ReplayTool, ALineThatNeverEndsIsRefusedAtItsByteBeyondTheLimit) {
+    // The longest line still read, and one byte more, as a file and from a
+    // stream that never ends.
+    Result longest = Run(Script("100 close" + std::string(4096 - 9, ' ') + "\n").string());
+    EXPECT_EQ(longest.status, 0) << longest.err;
+    Result over = Run(Script("100 close" + std::string(4096 - 8, ' ') + "\n").string());
+    EXPECT_EQ(over.status, 2);
+    EXPECT_NE(over.err.find("line 1: longer than 4096 bytes"), std::string::npos) << over.err;
+
+    // Reading on to the line's end would never finish: timeout's 124 says so.
+    std::string command =
+        "timeout 20 " + std::string(REPLAY_TOOL) + " /dev/zero 2>" + (dir / "err").string();
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << "124: still reading after 20 s";
+    EXPECT_NE(ReadAll(dir / "err").find("/dev/zero: line 1: longer than 4096 bytes"),
+              std::string::npos);
+}

@@ -168,20 +168,10 @@ bool TypableName(const std::string &utf8) {
     return typed == asked;
 }
 
-// Message-box text as one line of UTF-8.
+// Message-box text as one line of UTF-8, whose control bytes (a name from
+// a crafted score file may hold any) cannot reach the terminal.
 std::string OneLine(const std::string &cp932) {
-    std::string utf8 = plat::Cp932ToUtf8(cp932.data(), cp932.size());
-    std::string out;
-    for (char c : utf8) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return replay::Escaped(plat::Cp932ToUtf8(cp932.data(), cp932.size()));
 }
 
 // Hands one event of the script to the virtual backend; a name that could
@@ -239,7 +229,7 @@ int main(int argc, char **argv) {
     // A folder opens like a file here and reads as an empty script.
     std::error_code kind;
     if (!in || std::filesystem::is_directory(options.script, kind)) {
-        std::cerr << "tumbravu-replay: " << options.script << ": cannot be read\n";
+        std::cerr << "tumbravu-replay: " << replay::Escaped(options.script) << ": cannot be read\n";
         return 2;
     }
     // A bad line ends the tool before anything runs, so the whole script is
@@ -251,7 +241,8 @@ int main(int argc, char **argv) {
     replay::Script script;
     std::string error;
     if (!replay::ReadScript(in, rereadable ? ScheduleAnswer : ScheduleEvent, &script, &error)) {
-        std::cerr << "tumbravu-replay: " << options.script << ": " << error << "\n";
+        std::cerr << "tumbravu-replay: " << replay::Escaped(options.script) << ": " << error
+                  << "\n";
         return 2;
     }
     std::ifstream again;
@@ -274,7 +265,8 @@ int main(int argc, char **argv) {
     if (!options.framesDir.empty()) {
         std::filesystem::create_directories(options.framesDir, ec);
         if (ec) {
-            std::cerr << "tumbravu-replay: " << options.framesDir << ": " << ec.message() << "\n";
+            std::cerr << "tumbravu-replay: " << replay::Escaped(options.framesDir) << ": "
+                      << ec.message() << "\n";
             return 2;
         }
     }
@@ -283,7 +275,8 @@ int main(int argc, char **argv) {
     if (!options.windowsDir.empty()) {
         std::filesystem::create_directories(options.windowsDir, ec);
         if (ec) {
-            std::cerr << "tumbravu-replay: " << options.windowsDir << ": " << ec.message() << "\n";
+            std::cerr << "tumbravu-replay: " << replay::Escaped(options.windowsDir) << ": "
+                      << ec.message() << "\n";
             return 2;
         }
         vt::SetWindowsDir(options.windowsDir);
@@ -309,7 +302,8 @@ int main(int argc, char **argv) {
                           (unsigned)frame.time);
             std::string path = options.framesDir + "/" + name;
             if (!vt::WritePng(frame, path)) {
-                if (framesOk) std::cerr << "tumbravu-replay: " << path << ": not written\n";
+                if (framesOk)
+                    std::cerr << "tumbravu-replay: " << replay::Escaped(path) << ": not written\n";
                 framesOk = false;
             }
         }
@@ -330,10 +324,10 @@ int main(int argc, char **argv) {
     for (const Shot &shot : options.shots) {
         if (!shot.have) {
             std::cerr << "tumbravu-replay: nothing was presented by " << shot.at << " ms for "
-                      << shot.path << "\n";
+                      << replay::Escaped(shot.path) << "\n";
             shotsOk = false;
         } else if (!vt::WritePng(shot.frame, shot.path)) {
-            std::cerr << "tumbravu-replay: " << shot.path << ": not written\n";
+            std::cerr << "tumbravu-replay: " << replay::Escaped(shot.path) << ": not written\n";
             shotsOk = false;
         }
     }

@@ -44,8 +44,9 @@ const size_t kMaxLine = 4096;
 
 }  // namespace
 
-// Reads lines of at most kMaxLine bytes; a longer one is read to its end
-// and reported as too long.
+// Reads lines of at most kMaxLine bytes; a longer one is reported as too
+// long at its first byte beyond them, without reading on: the script may
+// be a line that never ends (/dev/zero).
 class LineReader {
   public:
     explicit LineReader(std::istream &in) : in_(in) {}
@@ -64,11 +65,11 @@ class LineReader {
             }
             any = true;
             if (c == '\n') return true;
-            if (line->size() < kMaxLine) {
-                line->push_back(static_cast<char>(c));
-            } else {
+            if (line->size() == kMaxLine) {
                 *tooLong = true;
+                return true;
             }
+            line->push_back(static_cast<char>(c));
         }
     }
 
@@ -127,6 +128,72 @@ std::string Excerpt(const std::string &word) {
     }
     out += "'";
     if (word.size() > kMaxShown) out += " (" + std::to_string(word.size()) + " bytes)";
+    return out;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at `at`, else 0.
+size_t Utf8Length(const std::string &text, size_t at, uint32_t *code) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || at + length > text.size()) return 0;
+    uint32_t v = c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char t = static_cast<unsigned char>(text[at + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are no characters.
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[length] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) return 0;
+    *code = v;
+    return length;
+}
+
+}  // namespace
+
+std::string Escaped(const std::string &text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [&out](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\\') {
+                out += "\\\\";
+            } else if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\r') {
+                out += "\\r";
+            } else if (c < 0x20 || c == 0x7F) {
+                hex(c);
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        uint32_t code = 0;
+        size_t length = Utf8Length(text, i, &code);
+        if (length == 0) {
+            // Not UTF-8: a lone byte, which a terminal may take as a control.
+            hex(c);
+            ++i;
+        } else if (code <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls, which terminals obey too.
+            for (size_t k = 0; k < length; ++k) hex(static_cast<unsigned char>(text[i + k]));
+            i += length;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
     return out;
 }
 

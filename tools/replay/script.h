@@ -70,6 +70,13 @@ bool ReadScript(std::istream &in, const EventSink &each, Script *summary, std::s
 // word given.
 std::string Excerpt(const std::string &word);
 
+// Text as the tool prints it, so that no byte of it can drive a terminal:
+// a backslash written \\, a line feed \n, a carriage return \r, every other
+// control character (below 0x20, 0x7F, and U+0080 to U+009F) and every byte
+// that is not part of a UTF-8 character as \xNN for each of its bytes; all
+// else as it is.
+std::string Escaped(const std::string &text);
+
 // A virtual-key code by name (left, right, up, down, escape, space) or in
 // decimal. False when it is neither.
 bool ParseKey(const std::string &word, unsigned *vk);
