@@ -145,3 +145,64 @@ TEST(SpeakerWithoutDevice, IsSilentButABlockingClipStillTakesItsTime) {
     speaker.Stop();
     EXPECT_LT(SDL_GetTicks() - before, 50u);
 }
+
+// What the speaker does with its device when asked to rest a while after
+// each way a sound can end or go on.
+struct RestCase {
+    const char *what;
+    bool loop;       // the clip loops (else it is played to its end first)
+    bool stop;       // the loop is stopped at once
+    uint32_t after;  // ms after that, asking to rest
+    bool open;       // the device is still open then
+};
+
+class SpeakerRest : public SpeakerTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(SpeakerRest, ClosesTheDeviceOnlyAfterAQuietMoment) {
+    const RestCase &c = GetParam();
+    std::vector<uint8_t> samples = Steady(800);  // 100 ms
+    Speaker speaker;
+    ASSERT_TRUE(speaker.Open());
+    speaker.Play(Clip(samples), c.loop, !c.loop);
+    if (c.stop) speaker.Stop();
+    int again = speaker.Rest(SDL_GetTicks() + c.after);
+    EXPECT_EQ(speaker.DeviceOpen(), c.open);
+    // Asked again when the rest would end, unless nothing can end it.
+    if (c.open && !(c.loop && !c.stop))
+        EXPECT_GT(again, 0);
+    else
+        EXPECT_EQ(again, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeakerRest,
+    ::testing::Values(RestCase{"OneShotJustOver", false, false, 0, true},
+                      RestCase{"OneShotOverNotLongAgo", false, false, sdlplat::kSpeakerRestMs / 2,
+                               true},
+                      RestCase{"OneShotLongOver", false, false, sdlplat::kSpeakerRestMs, false},
+                      RestCase{"LoopGoingOn", true, false, 10 * sdlplat::kSpeakerRestMs, true},
+                      RestCase{"LoopStoppedJustNow", true, true, 0, true},
+                      RestCase{"LoopStoppedLongAgo", true, true, sdlplat::kSpeakerRestMs, false}),
+    [](const ::testing::TestParamInfo<RestCase> &info) { return std::string(info.param.what); });
+
+TEST_F(SpeakerTest, AClipAfterARestReopensTheDeviceAndStartsWithin30Ms) {
+    std::vector<uint8_t> samples = Steady(800);  // 100 ms
+    sdlplat::DeviceFormat format;
+    long long startUs = -1;
+    {
+        Speaker speaker;
+        ASSERT_TRUE(speaker.Open());
+        EXPECT_EQ(speaker.Rest(SDL_GetTicks() + sdlplat::kSpeakerRestMs), -1);
+        ASSERT_FALSE(speaker.DeviceOpen());
+        // The disk driver starts its file again when opened: what it holds
+        // from now on is what the reopened device played.
+        speaker.Play(Clip(samples), false, true);
+        EXPECT_TRUE(speaker.DeviceOpen());
+        startUs = speaker.lastStartUs();
+        format = speaker.format();
+    }
+    EXPECT_GE(startUs, 0) << "the clip was never handed to the device";
+    EXPECT_LT(startUs, 30000) << "from the play to its first frame, us";
+    std::printf("first sound after a rest started after %lld us\n", startUs);
+    EXPECT_NEAR(LoudCount(Output(format), 9000), 4800, 24);
+}
