@@ -13,6 +13,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/shown_client.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/x11_present.h"
 #include "platform/widgets/look.h"
@@ -164,6 +165,8 @@ class SdlBackend : public plat::Backend {
     int dpiScale_ = 1;      // whole-number stretch for the screen's density
     int scale_ = 1;         // device pixels per 1x pixel
     bool centred_ = false;  // maximized or full screen: shown centred
+    // The client area as the window shows it.
+    ShownClient shownClient_;
     bool shown_ = false;
     bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active
