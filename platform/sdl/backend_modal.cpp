@@ -19,8 +19,8 @@ void SdlBackend::BuildModal(const plat::ModalView &view) {
     Modal &m = *modal_;
     m.view = view;
     // A box is sized around its text as this font measures it.
-    widgets::ModalLayout layout =
-        widgets::LayoutModal(view, font_.ok() ? font_.Height() : 13, measure_);
+    widgets::ModalLayout layout = widgets::LayoutModal(view, font_.ok() ? font_.Height() : 13,
+                                                       measure_, widgets::kWindowManagerTitleBar);
     m.controls = layout.controls;
     m.box = layout.box;
     m.width = layout.width;

@@ -61,6 +61,7 @@ void SdlBackend::SetProgramIcon(SDL_Window *window) {
     if (!s) return;
     SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
+    SetIconSizes(window, ProgramIcons());
 }
 
 void SdlBackend::WindowDestroyed() {

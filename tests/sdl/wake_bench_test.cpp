@@ -98,22 +98,27 @@ void Print(const char *what, const Wakes &w, double target) {
         std::printf("  thread %d %-16s %.2f/s\n", tid, w.names.at(tid).c_str(), rate);
 }
 
-// Program and X server CPU, % of a core, while Down is held for 3 s.
+// Program and X server CPU, % of a core, while Down is held: three rounds
+// of a second, each in a new game, before the well fills.
 void PrintHeldFastDrop(Session &x, const char *what) {
-    x.Key("Left");  // the first key of a game starts it
-    usleep(300 * 1000);
-    x.Xdo({"keydown", "Down"});
-    usleep(200 * 1000);
-    double t0 = NowS(), program0 = x.CpuMs(), server0 = x.ServerCpuMs();
-    usleep(3000 * 1000);
-    double wallMs = (NowS() - t0) * 1000;
-    double program = x.CpuMs() - program0, server = x.ServerCpuMs() - server0;
-    x.Xdo({"keyup", "Down"});
+    double wallMs = 0, program = 0, server = 0;
+    for (int round = 0; round < 3; ++round) {
+        x.Key("Left");  // the first key of a game starts it
+        usleep(300 * 1000);
+        x.Xdo({"keydown", "Down"});
+        usleep(100 * 1000);
+        double t0 = NowS(), program0 = x.CpuMs(), server0 = x.ServerCpuMs();
+        usleep(1000 * 1000);
+        wallMs += (NowS() - t0) * 1000;
+        program += x.CpuMs() - program0;
+        server += x.ServerCpuMs() - server0;
+        x.Xdo({"keyup", "Down"});
+        x.Key("alt+f");
+        x.Key("n");
+        usleep(300 * 1000);
+    }
     std::printf("held fast drop, %s: program %.2f %%, X server %.2f %% of a core\n", what,
                 100 * program / wallMs, 100 * server / wallMs);
-    x.Key("alt+f");
-    x.Key("n");
-    usleep(300 * 1000);
 }
 
 struct Driver {

@@ -1,0 +1,134 @@
+// What the native program gives a Linux desktop beside its window: every
+// size of its icon for the window manager, and a quiet start where there is
+// no sound device.
+// GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <png.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/sdl/xsession.h"
+
+using xtest::Session;
+
+namespace {
+
+const char *const kProgram = TUMBRAVU_PROGRAM;
+const char *const kIconFolder = TUMBRAVU_ICON_FOLDER;
+
+// A PNG file's pixels as 0xAARRGGBB, by libpng's own reading.
+std::vector<uint32_t> PngPixels(const std::string &path, int *size) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint32_t> out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return out;
+    *size = static_cast<int>(image.width);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        out.push_back(static_cast<uint32_t>(rgba[i + 3]) << 24 | rgba[i] << 16 | rgba[i + 1] << 8 |
+                      rgba[i + 2]);
+    return out;
+}
+
+// The sizes _NET_WM_ICON of `window` offers, each with its pixels.
+std::map<int, std::vector<uint32_t>> OfferedIcons(const Session &x, const std::string &window) {
+    std::map<int, std::vector<uint32_t>> icons;
+    Display *display = XOpenDisplay(x.display().c_str());
+    if (!display) return icons;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, std::stoul(window), XInternAtom(display, "_NET_WM_ICON", False),
+                           0, 1 << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        format == 32) {
+        const long *items = reinterpret_cast<const long *>(data);
+        for (unsigned long i = 0; i + 2 <= count;) {
+            unsigned long w = items[i], h = items[i + 1];
+            if (w != h || i + 2 + w * h > count) break;
+            std::vector<uint32_t> &pixels = icons[static_cast<int>(w)];
+            for (unsigned long p = 0; p < w * h; ++p)
+                pixels.push_back(static_cast<uint32_t>(items[i + 2 + p]));
+            i += 2 + w * h;
+        }
+    }
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return icons;
+}
+
+// A script that starts the program with `exports` ("NAME=value" lines) and
+// its standard error into `errors`.
+std::string Starter(const Session &x, const std::vector<std::string> &exports,
+                    const std::string &errors) {
+    std::string path = x.dir() + "/start";
+    std::ofstream script(path);
+    script << "#!/bin/sh\n";
+    for (const std::string &e : exports) script << "export " << e << "\n";
+    script << "exec '" << kProgram << "' 2>'" << errors << "'\n";
+    script.close();
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::vector<std::string> Lines(const std::string &path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(LinuxDesktop, TheWindowOffersTheIconAtEverySizeThePackageInstalls) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.Start(kProgram));
+    std::map<int, std::vector<uint32_t>> offered = OfferedIcons(x, x.mainWindow());
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        int fileSize = 0;
+        std::vector<uint32_t> file = PngPixels(
+            std::string(kIconFolder) + "/icon_" + std::to_string(size) + ".png", &fileSize);
+        ASSERT_EQ(fileSize, size) << "res/icon_" << size << ".png";
+        ASSERT_TRUE(offered.count(size)) << size << " x " << size << " is not offered";
+        EXPECT_TRUE(offered[size] == file)
+            << "the " << size << " x " << size << " icon's pixels are not the file's";
+    }
+    EXPECT_EQ(offered.size(), 6u) << "sizes beside the installed ones";
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
+}
+
+TEST(LinuxDesktop, WithoutASoundDeviceTheStartSaysSoInOneLineAndPlays) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    std::string errors = x.dir() + "/stderr";
+    // ALSA asked for a card that no machine has.
+    ASSERT_TRUE(x.Start(Starter(x, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97"}, errors)));
+    x.Key("Left");  // a game starts and plays on, silent
+    usleep(300 * 1000);
+    size_t traced = x.Trace().size();
+    x.Key("Right");
+    EXPECT_TRUE(x.WaitTrace("key", 3000, traced));
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
+    int aboutSound = 0;
+    for (const std::string &line : Lines(errors)) {
+        EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+        if (line.find("sound device") != std::string::npos) ++aboutSound;
+    }
+    EXPECT_EQ(aboutSound, 1);
+}
