@@ -1,11 +1,13 @@
 // What the native program gives a Linux desktop beside its window: every
 // size of its icon for the window manager, and a quiet start where there is
 // no sound device.
+#include <fstream>
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
+// clang-format off
+#include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fstream>
-#include <gtest/gtest.h>
+// clang-format on
 #include <map>
 #include <png.h>
 #include <sstream>
