@@ -1,6 +1,6 @@
 // What the native program gives a Linux desktop beside its window: every
-// size of its icon for the window manager, and a quiet start where there is
-// no sound device.
+// size of its icon for the window manager, a quiet start where there is no
+// sound device, and clicks on the menu bar kept while it is busy.
 #include <fstream>
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 // clang-format off
@@ -10,6 +10,7 @@
 // clang-format on
 #include <map>
 #include <png.h>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -133,4 +134,66 @@ TEST(LinuxDesktop, WithoutASoundDeviceTheStartSaysSoInOneLineAndPlays) {
         if (line.find("sound device") != std::string::npos) ++aboutSound;
     }
     EXPECT_EQ(aboutSound, 1);
+}
+
+TEST(LinuxDesktop, AMenuChoiceByMouseInTheWaitAtTheEndOfAGameIsKept) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.Start(kProgram));
+    // Down held until the game ends; the program is stopped inside its 500 ms
+    // wait, so that both clicks surely come while it is busy, before any box.
+    x.Xdo({"keydown", "Down"});
+    bool waiting = x.WaitTrace("sleep 500", 60000);
+    if (waiting) kill(x.pid(), SIGSTOP);
+    x.Xdo({"keyup", "Down"});
+    ASSERT_TRUE(waiting);
+    bool boxBegun = false;
+    for (const std::string &line : x.Trace()) boxBegun = boxBegun || line == "modal-opening";
+    if (!boxBegun) {
+        x.Click(x.mainWindow(), 80, 9);   // the Options title on the bar
+        x.Click(x.mainWindow(), 93, 48);  // Monochrome, the popup's second item
+    }
+    kill(x.pid(), SIGCONT);
+    ASSERT_FALSE(boxBegun) << "the program was not stopped inside its wait";
+
+    ASSERT_TRUE(x.WaitTrace("modal Game Over", 5000));
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));  // the name dialog
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
+    x.Key("Return");
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_EQ(xtest::Int32At(f, 44), 32775) << "monochrome, chosen in the wait";
+}
+
+TEST(LinuxDesktop, AClickOnTheMenuBarWhileAPaintHoldsTheThreadOpensTheMenuAfterIt) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.StartWindowManager());
+    ASSERT_TRUE(x.Start(kProgram));
+    // The attract blink holds the thread for two 20 ms frames, as the row
+    // flash does for four: the program is stopped in one.
+    size_t from = x.Trace().size();
+    bool holding = x.WaitTrace("sleep 20", 5000, from);
+    if (holding) kill(x.pid(), SIGSTOP);
+    ASSERT_TRUE(holding);
+    x.Click(x.mainWindow(), 80, 9);  // the Options title on the bar
+    kill(x.pid(), SIGCONT);
+    // Open, its popup shows the scheme items below the title.
+    xtest::Image shot;
+    bool open = false;
+    for (int waited = 0; waited < 3000 && !open; waited += 50) {
+        usleep(50 * 1000);
+        shot = x.Screenshot(x.mainWindow());
+        open = shot.ok() && shot.At(70, 4) == 0x000080;  // the lit title
+    }
+    EXPECT_TRUE(open) << "the menu did not open after the paint";
+    x.Key("Escape");
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
 }
