@@ -154,6 +154,12 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
         if (m.press.Move(hit)) RenderModal();
         return;
     }
+    if (event.button.button == SDL_BUTTON_MIDDLE && event.type == SDL_MOUSEBUTTONDOWN && hit >= 0 &&
+        widgets::IsClass(m.controls[hit], "Edit") && m.composition.empty()) {
+        // As in X programs: the primary selection pasted where clicked.
+        QueueEditPointer(plat::InputEvent::EditPaste, hit, lx, 1);
+        return;
+    }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (hit >= 0 && widgets::IsClass(m.controls[hit], "Edit") && m.composition.empty()) {

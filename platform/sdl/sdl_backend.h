@@ -70,6 +70,8 @@ class SdlBackend : public plat::Backend {
     // backend_input.cpp
     std::string ClipboardText() override;
     void SetClipboardText(const std::string &utf8) override;
+    std::string PrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::string &utf8) override;
 
   private:
     struct Modal {

@@ -1,6 +1,7 @@
 // What the native program gives a Linux desktop beside its window: every
 // size of its icon for the window manager, a quiet start where there is no
-// sound device, and clicks on the menu bar kept while it is busy.
+// sound device, clicks on the menu bar kept while it is busy, and the
+// primary selection of the name dialog's edit control.
 #include <fstream>
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 // clang-format off
@@ -82,6 +83,40 @@ std::string Starter(const Session &x, const std::vector<std::string> &exports,
     script.close();
     chmod(path.c_str(), 0755);
     return path;
+}
+
+// The desktop's primary selection as UTF-8 text, asked of its owner as any
+// X program asks; empty when nobody owns it.
+std::string PrimarySelection(const Session &x) {
+    Display *display = XOpenDisplay(x.display().c_str());
+    if (!display) return "(no display)";
+    Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom into = XInternAtom(display, "TUMBRAVU_TEST_PRIMARY", False);
+    XConvertSelection(display, XA_PRIMARY, utf8, into, w, CurrentTime);
+    XFlush(display);
+    std::string text = "(no answer)";
+    XEvent event;
+    for (int waited = 0; waited < 3000; waited += 10) {
+        if (XCheckTypedWindowEvent(display, w, SelectionNotify, &event)) {
+            text.clear();
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (event.xselection.property != None &&
+                XGetWindowProperty(display, w, into, 0, 1 << 16, True, AnyPropertyType, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data)
+                text.assign(reinterpret_cast<char *>(data), count);
+            if (data) XFree(data);
+            break;
+        }
+        usleep(10 * 1000);
+    }
+    XDestroyWindow(display, w);
+    XCloseDisplay(display);
+    return text;
 }
 
 std::vector<std::string> Lines(const std::string &path) {
@@ -196,4 +231,32 @@ TEST(LinuxDesktop, AClickOnTheMenuBarWhileAPaintHoldsTheThreadOpensTheMenuAfterI
     x.Key("alt+f");
     x.Key("q");
     EXPECT_EQ(x.WaitExit(5000), 0);
+}
+
+TEST(LinuxDesktop, TextSelectedInTheNameDialogIsThePrimarySelectionAndAMiddleClickPastesIt) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.Start(kProgram));
+    std::string dialog = x.PlayToTheNameDialog();
+    ASSERT_FALSE(dialog.empty());
+    x.Xdo({"type", "--delay", "60", "ab cd"});
+    // A double click on "ab" (the edit's text starts 13 pixels in, 53 down
+    // is its middle) selects the word: the desktop sees it.
+    x.Xdo({"mousemove", "--window", dialog, "16", "53"});
+    x.Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    usleep(200 * 1000);
+    EXPECT_EQ(PrimarySelection(x), "ab");
+    // A middle click past the end of the text pastes it there.
+    x.Xdo({"mousemove", "--window", dialog, "70", "53"});
+    x.Xdo({"click", "2"});
+    usleep(200 * 1000);
+    x.Key("Return");
+    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
+    x.Key("Return");
+    x.Key("alt+f");
+    x.Key("q");
+    EXPECT_EQ(x.WaitExit(5000), 0);
+    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    ASSERT_EQ(f.size(), 52u);
+    EXPECT_EQ(xtest::NameAt(f, 6), "ab cdab");
 }
