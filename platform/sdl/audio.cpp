@@ -36,9 +36,8 @@ bool Speaker::OpenDevice() {
     DeviceFormat had = have_;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_ == 0) return false;
-    // Never paused: a paused device plays a buffer of silence before the
-    // callback is asked, and the callback plays silence itself anyway.
-    SDL_PauseAudioDevice(device_, 0);
+    paused_ = true;  // as SDL opens it
+    fills_ = 0;
     // Clips converted for another format are of no use now.
     if (had.freq != have_.freq || had.format != have_.format || had.channels != have_.channels) {
         for (Converted *c : clips_) delete c;
@@ -59,12 +58,12 @@ uint32_t Speaker::BufferMs() const {
     return have_.freq > 0 ? (have_.samples * 1000u + have_.freq - 1) / have_.freq : 0;
 }
 
-long long Speaker::lastStartUs() const {
-    if (!device_) return startUs_;
+Speaker::Start Speaker::lastStart() const {
+    if (!device_) return start_;
     SDL_LockAudioDevice(device_);
-    long long us = startUs_;
+    Start start = start_;
     SDL_UnlockAudioDevice(device_);
-    return us;
+    return start;
 }
 
 const Speaker::Converted *Speaker::Convert(const plat::SoundClip &clip, bool loop) {
@@ -137,9 +136,11 @@ void Speaker::Callback(void *self, Uint8 *stream, int len) {
 void Speaker::Fill(Uint8 *stream, int len) {
     size_t at = 0;
     size_t want = static_cast<size_t>(len);
-    if (current_ && position_ == 0 && startUs_ < 0) {
+    ++fills_;
+    if (current_ && position_ == 0 && start_.us < 0) {
         uint64_t ticks = SDL_GetPerformanceCounter() - playCounter_;
-        startUs_ = static_cast<long long>(ticks * 1000000 / SDL_GetPerformanceFrequency());
+        start_.us = static_cast<long long>(ticks * 1000000 / SDL_GetPerformanceFrequency());
+        start_.fill = fills_;
     }
     while (current_ && at < want) {
         size_t size = current_->data.size();
@@ -177,7 +178,7 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
     loop_ = loop;
     signalDrain_ = wait && !loop && c;
     playCounter_ = called;
-    startUs_ = -1;
+    start_ = Start();
     while (SDL_SemTryWait(drained_) == 0) {
     }
     SDL_UnlockAudioDevice(device_);
@@ -188,6 +189,13 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
     if (!c) {
         if (wait) SDL_Delay(plat::ClipDurationMs(clip));
         return;
+    }
+    // Unpaused once, when the first clip is in place, and then never paused
+    // again: the callback plays silence itself. A device that was still
+    // paused when its thread first asked has played one buffer of silence.
+    if (paused_) {
+        SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
     }
     if (wait && !loop) {
         SDL_SemWaitTimeout(drained_, plat::ClipDurationMs(clip) + 4 * bufferMs + 500);

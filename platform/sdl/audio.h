@@ -47,9 +47,14 @@ class Speaker {
 
     // The format the device was opened with.
     const DeviceFormat &format() const { return have_; }
-    // From the last Play to the callback's handing out its clip's first
-    // frame, in microseconds; -1 before any clip was handed out.
-    long long lastStartUs() const;
+    // When the callback handed out the last Play's first frame: us after
+    // the Play (-1: not yet), and in which of the device's fills since it
+    // was opened (1: the first).
+    struct Start {
+        long long us = -1;
+        unsigned long fill = 0;
+    };
+    Start lastStart() const;
 
   private:
     struct Converted {
@@ -79,8 +84,10 @@ class Speaker {
     bool loop_ = false;
     SDL_sem *drained_ = nullptr;  // posted when a waited-for clip has been handed out
     bool signalDrain_ = false;
+    bool paused_ = true;
+    unsigned long fills_ = 0;   // callbacks since the device was opened
     uint64_t playCounter_ = 0;  // performance counter at the last Play
-    long long startUs_ = -1;
+    Start start_;
 };
 
 }  // namespace sdlplat
