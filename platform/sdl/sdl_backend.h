@@ -117,8 +117,11 @@ class SdlBackend : public plat::Backend {
     // A key from the keyboard or a game controller.
     void KeyInput(unsigned vk, bool down, bool repeat, bool alt);
     // Keys that came while the program was busy, handled as the main
-    // window's before a modal opens.
+    // window's before a modal opens, and clicks on its menu bar.
     void TakeKeysBeforeModal();
+    // Such a click or move of the mouse, for the menu bar alone; false for
+    // any other event.
+    bool MenuMouseBeforeModal(const SDL_Event &event);
     void HandleMainMouse(const SDL_Event &event);
 
     // backend_window.cpp

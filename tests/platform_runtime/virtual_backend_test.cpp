@@ -375,15 +375,33 @@ std::vector<EditStep> Then(std::vector<EditStep> a, const std::vector<EditStep> 
     return a;
 }
 
+// Steps in the name dialog, the text a store held before (UTF-8), the
+// dialog's text after them (code page 932) and what the store holds then.
+struct EditCase {
+    const char *label;
+    std::vector<EditStep> steps;
+    std::string before;
+    std::string result;
+    std::string after;
+};
+
+// Runs each case in a name dialog of its own, with the store (the
+// clipboard, the primary selection) set and read back through `set`, `get`.
+void RunEditCases(HWND window, const std::vector<EditCase> &cases, void (*set)(const std::string &),
+                  std::string (*get)()) {
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScheduleEditSteps(c.steps);
+        set(c.before);
+        EXPECT_EQ(RunNameDialog(window), 1);
+        EXPECT_EQ(gDialogText, c.result);
+        EXPECT_EQ(get(), c.after);
+    }
+}
+
 TEST_F(VirtualBackend, TheEditControlSelectsCopiesAndPastesAsOnWindows) {
     HWND window = CreateTestWindow();
-    struct Case {
-        const char *label;
-        std::vector<EditStep> steps;
-        std::string clipboardBefore;  // UTF-8
-        std::string result;           // code page 932
-        std::string clipboardAfter;
-    } cases[] = {
+    const std::vector<EditCase> cases = {
         // Each dialog opens with テスXY and ス selected; UTF-8 offsets of its
         // boundaries: 0, 3 (after テ), 6, 7, 8.
         {"Shift+Left from the end selects, typing replaces",
@@ -439,25 +457,12 @@ TEST_F(VirtualBackend, TheEditControlSelectsCopiesAndPastesAsOnWindows) {
          "\xF0\x9F\x98\x80", "\x83\x65\x83\x58XY", "\xF0\x9F\x98\x80"},
         {"V without Ctrl is no paste", {Down('V')}, "zz", "\x83\x65\x83\x58XY", "zz"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        ScheduleEditSteps(c.steps);
-        vt::SetClipboard(c.clipboardBefore);
-        EXPECT_EQ(RunNameDialog(window), 1);
-        EXPECT_EQ(gDialogText, c.result);
-        EXPECT_EQ(vt::Clipboard(), c.clipboardAfter);
-    }
+    RunEditCases(window, cases, vt::SetClipboard, vt::Clipboard);
 }
 
 TEST_F(VirtualBackend, TheEditControlOffersWhatTheUserSelectsAsThePrimarySelection) {
     HWND window = CreateTestWindow();
-    struct Case {
-        const char *label;
-        std::vector<EditStep> steps;
-        std::string primaryBefore;  // UTF-8
-        std::string result;         // code page 932
-        std::string primaryAfter;
-    } cases[] = {
+    const std::vector<EditCase> cases = {
         // Each dialog opens with テスXY and ス selected by the program; UTF-8
         // offsets of its boundaries: 0, 3 (after テ), 6, 7, 8.
         {"the program's own selection is not offered", {}, "old", "\x83\x65\x83\x58XY", "old"},
@@ -493,14 +498,7 @@ TEST_F(VirtualBackend, TheEditControlOffersWhatTheUserSelectsAsThePrimarySelecti
          "\x83\x65\x83\x58XY",
          ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        ScheduleEditSteps(c.steps);
-        vt::SetPrimarySelection(c.primaryBefore);
-        EXPECT_EQ(RunNameDialog(window), 1);
-        EXPECT_EQ(gDialogText, c.result);
-        EXPECT_EQ(vt::PrimarySelection(), c.primaryAfter);
-    }
+    RunEditCases(window, cases, vt::SetPrimarySelection, vt::PrimarySelection);
 }
 
 TEST_F(VirtualBackend, EscapeAndTheCloseButtonCancelADialog) {

@@ -2,6 +2,7 @@
 // size of its icon for the window manager, a quiet start where there is no
 // sound device, clicks on the menu bar kept while it is busy, and the
 // primary selection of the name dialog's edit control.
+#include <cstdlib>
 #include <fstream>
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 // clang-format off
@@ -119,6 +120,23 @@ std::string PrimarySelection(const Session &x) {
     return text;
 }
 
+// File > Quit by keyboard; the exit code.
+int QuitByMenu(Session &x) {
+    x.Key("alt+f");
+    x.Key("q");
+    return x.WaitExit(5000);
+}
+
+// OK in the open name dialog, OK on the High Score box, Quit: the score
+// file then, or nothing when a step failed.
+std::vector<uint8_t> AcceptTheNameAndQuit(Session &x) {
+    x.Key("Return");
+    if (!x.WaitTrace("modal High Score", 5000)) return {};
+    x.Key("Return");
+    if (QuitByMenu(x) != 0) return {};
+    return xtest::ReadFile(x.scoreFile());
+}
+
 std::vector<std::string> Lines(const std::string &path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -144,9 +162,7 @@ TEST(LinuxDesktop, TheWindowOffersTheIconAtEverySizeThePackageInstalls) {
             << "the " << size << " x " << size << " icon's pixels are not the file's";
     }
     EXPECT_EQ(offered.size(), 6u) << "sizes beside the installed ones";
-    x.Key("alt+f");
-    x.Key("q");
-    EXPECT_EQ(x.WaitExit(5000), 0);
+    EXPECT_EQ(QuitByMenu(x), 0);
 }
 
 TEST(LinuxDesktop, WithoutASoundDeviceTheStartSaysSoInOneLineAndPlays) {
@@ -160,9 +176,7 @@ TEST(LinuxDesktop, WithoutASoundDeviceTheStartSaysSoInOneLineAndPlays) {
     size_t traced = x.Trace().size();
     x.Key("Right");
     EXPECT_TRUE(x.WaitTrace("key", 3000, traced));
-    x.Key("alt+f");
-    x.Key("q");
-    EXPECT_EQ(x.WaitExit(5000), 0);
+    EXPECT_EQ(QuitByMenu(x), 0);
     int aboutSound = 0;
     for (const std::string &line : Lines(errors)) {
         EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
@@ -177,8 +191,12 @@ TEST(LinuxDesktop, AMenuChoiceByMouseInTheWaitAtTheEndOfAGameIsKept) {
     ASSERT_TRUE(x.Start(kProgram));
     // Down held until the game ends; the program is stopped inside its 500 ms
     // wait, so that both clicks surely come while it is busy, before any box.
+    // TUMBRAVU_TEST_STOP_DELAY_MS stops it later in the wait
+    // (tests/sdl/menu_click_rounds.sh).
+    const char *delay = std::getenv("TUMBRAVU_TEST_STOP_DELAY_MS");
     x.Xdo({"keydown", "Down"});
     bool waiting = x.WaitTrace("sleep 500", 60000);
+    if (waiting && delay) usleep(std::atoi(delay) * 1000);
     if (waiting) kill(x.pid(), SIGSTOP);
     x.Xdo({"keyup", "Down"});
     ASSERT_TRUE(waiting);
@@ -194,13 +212,7 @@ TEST(LinuxDesktop, AMenuChoiceByMouseInTheWaitAtTheEndOfAGameIsKept) {
     ASSERT_TRUE(x.WaitTrace("modal Game Over", 5000));
     x.Key("Return");
     ASSERT_TRUE(x.WaitTrace("modal ﾊｲｽｺｱ", 5000));  // the name dialog
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
-    x.Key("Return");
-    x.Key("alt+f");
-    x.Key("q");
-    EXPECT_EQ(x.WaitExit(5000), 0);
-    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    std::vector<uint8_t> f = AcceptTheNameAndQuit(x);
     ASSERT_EQ(f.size(), 52u);
     EXPECT_EQ(xtest::Int32At(f, 44), 32775) << "monochrome, chosen in the wait";
 }
@@ -228,9 +240,7 @@ TEST(LinuxDesktop, AClickOnTheMenuBarWhileAPaintHoldsTheThreadOpensTheMenuAfterI
     }
     EXPECT_TRUE(open) << "the menu did not open after the paint";
     x.Key("Escape");
-    x.Key("alt+f");
-    x.Key("q");
-    EXPECT_EQ(x.WaitExit(5000), 0);
+    EXPECT_EQ(QuitByMenu(x), 0);
 }
 
 TEST(LinuxDesktop, TextSelectedInTheNameDialogIsThePrimarySelectionAndAMiddleClickPastesIt) {
@@ -250,13 +260,7 @@ TEST(LinuxDesktop, TextSelectedInTheNameDialogIsThePrimarySelectionAndAMiddleCli
     x.Xdo({"mousemove", "--window", dialog, "70", "53"});
     x.Xdo({"click", "2"});
     usleep(200 * 1000);
-    x.Key("Return");
-    ASSERT_TRUE(x.WaitTrace("modal High Score", 5000));
-    x.Key("Return");
-    x.Key("alt+f");
-    x.Key("q");
-    EXPECT_EQ(x.WaitExit(5000), 0);
-    std::vector<uint8_t> f = xtest::ReadFile(x.scoreFile());
+    std::vector<uint8_t> f = AcceptTheNameAndQuit(x);
     ASSERT_EQ(f.size(), 52u);
     EXPECT_EQ(xtest::NameAt(f, 6), "ab cdab");
 }
