@@ -1,7 +1,8 @@
 // What the native program gives a Linux desktop beside its window: every
 // size of its icon for the window manager, a quiet start where there is no
-// sound device, clicks on the menu bar kept while it is busy, and the
-// primary selection of the name dialog's edit control.
+// sound device, clicks on the menu bar kept while it is busy, the primary
+// selection of the name dialog's edit control, and boxes wide enough for
+// their titles in the window manager's title bar.
 #include <cstdlib>
 #include <fstream>
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // clang-format on
 #include <map>
 #include <png.h>
@@ -137,6 +139,64 @@ std::vector<uint8_t> AcceptTheNameAndQuit(Session &x) {
     return xtest::ReadFile(x.scoreFile());
 }
 
+// Where a window and its frame stand on the screen.
+struct Placed {
+    int x = 0, y = 0, width = 0;        // the window itself
+    long left = 0, right = 0, top = 0;  // the frame around it
+    bool ok() const { return width > 0 && top > 0; }
+    int frameX() const { return x - static_cast<int>(left); }
+    int frameWidth() const { return width + static_cast<int>(left + right); }
+};
+
+Placed PlacedWindow(Display *display, Window w) {
+    Placed p;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        count != 4) {
+        if (data) XFree(data);
+        return p;
+    }
+    const long *extents = reinterpret_cast<const long *>(data);
+    p.left = extents[0];
+    p.right = extents[1];
+    p.top = extents[2];
+    XFree(data);
+    Window root = 0, child = 0;
+    int gx = 0, gy = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, w, &root, &gx, &gy, &width, &height, &border, &depth);
+    XTranslateCoordinates(display, w, root, 0, 0, &p.x, &p.y, &child);
+    p.width = static_cast<int>(width);
+    return p;
+}
+
+Placed WaitPlaced(Display *display, Window w) {
+    Placed p;
+    for (int waited = 0; waited < 5000 && !p.ok(); waited += 50) {
+        usleep(50 * 1000);
+        p = PlacedWindow(display, w);
+    }
+    return p;
+}
+
+// The columns of a window's title bar that show anything but the bar: for
+// each column from the frame's left edge, inside its border, whether a pixel
+// of the bar differs from the bar's own at column `plain` (where nothing is
+// drawn).
+std::vector<bool> InkColumns(const xtest::Image &screen, const Placed &p, int plain) {
+    std::vector<bool> ink(static_cast<size_t>(p.frameWidth()), false);
+    // Inside the frame's border rows, above the window.
+    int from = static_cast<int>(p.left) + 1, to = p.frameWidth() - static_cast<int>(p.right) - 1;
+    for (int y = p.y - static_cast<int>(p.top) + 2; y < p.y - 1; ++y)
+        for (int i = from; i < to; ++i)
+            if (screen.At(p.frameX() + i, y) != screen.At(p.frameX() + plain, y)) ink[i] = true;
+    return ink;
+}
+
 std::vector<std::string> Lines(const std::string &path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -263,4 +323,69 @@ TEST(LinuxDesktop, TextSelectedInTheNameDialogIsThePrimarySelectionAndAMiddleCli
     std::vector<uint8_t> f = AcceptTheNameAndQuit(x);
     ASSERT_EQ(f.size(), 52u);
     EXPECT_EQ(xtest::NameAt(f, 6), "ab cdab");
+}
+
+TEST(LinuxDesktop, ABoxIsWideEnoughForItsWholeTitleUnderOpenbox) {
+    Session x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.StartWindowManager());
+    ASSERT_TRUE(x.Start(kProgram));
+    Display *display = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(display, nullptr);
+    struct Box {
+        const char *keys[2];
+        const char *title;
+    } boxes[] = {{{"alt+f", "s"}, "High Score"}, {{"alt+h", "a"}, "About Tumbraみに"}};
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(b.title);
+        x.Key(b.keys[0]);
+        x.Key(b.keys[1]);
+        std::string box = x.ModalWindow();
+        ASSERT_FALSE(box.empty());
+        Placed boxPlaced = WaitPlaced(display, std::stoul(box));
+        ASSERT_TRUE(boxPlaced.ok());
+        // A window of the test's own with the same title, so wide that
+        // openbox shows its title whole: where the title's text, the icon
+        // and the buttons are drawn.
+        Window reference =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 40, 0, 0, 0xffffff);
+        Xutf8SetWMProperties(display, reference, b.title, b.title, nullptr, 0, nullptr, nullptr,
+                             nullptr);
+        XMapWindow(display, reference);
+        XFlush(display);
+        Placed wide = WaitPlaced(display, reference);
+        ASSERT_TRUE(wide.ok());
+        usleep(500 * 1000);  // both drawn
+        xtest::Image screen = x.Screenshot("root");
+        ASSERT_TRUE(screen.ok());
+
+        // In the wide bar: the icon's run of ink at the left, the buttons'
+        // at the right, the text alone between them.
+        std::vector<bool> ink = InkColumns(screen, wide, wide.frameWidth() / 2 + 200);
+        int n = static_cast<int>(ink.size());
+        int iconEnd = 0;
+        while (iconEnd < n && !ink[iconEnd]) ++iconEnd;
+        while (iconEnd < n && ink[iconEnd]) ++iconEnd;
+        int buttons = n;
+        for (int gap = 0; buttons > 0 && gap < 30; --buttons) gap = ink[buttons - 1] ? 0 : gap + 1;
+        buttons += 30;
+        int textFrom = iconEnd, textTo = buttons;
+        while (textFrom < buttons && !ink[textFrom]) ++textFrom;
+        while (textTo > textFrom && !ink[textTo - 1]) --textTo;
+        ASSERT_GT(textTo - textFrom, 20) << "no title text found in the wide bar";
+        // The box's bar has the same icon and buttons; between them there
+        // must be room for the whole text and a little space on each side.
+        int room = boxPlaced.frameWidth() - iconEnd - (n - buttons);
+        EXPECT_GE(room, (textTo - textFrom) + 8)
+            << "the box is " << boxPlaced.width << " px wide; the title needs "
+            << (textTo - textFrom) << " px between the icon and the buttons";
+        XDestroyWindow(display, reference);
+        XFlush(display);
+        usleep(300 * 1000);
+        x.Xdo({"windowactivate", "--sync", box});
+        x.Key("Return");
+        x.WaitTrace("modal-closed", 3000);
+    }
+    XCloseDisplay(display);
+    EXPECT_EQ(QuitByMenu(x), 0);
 }
