@@ -64,7 +64,9 @@ one_run() {
   xdotool windowfocus --sync "$win"
   sleep 0.5
   for sound in on off; do
-    if [ "$sound" = off ]; then xdotool key alt+o; sleep 0.1; xdotool key f; sleep 0.3; fi
+    # After Sound Off, a quiet second and more: a thread that ends while
+    # the CPU is read takes its time out of the sum.
+    if [ "$sound" = off ]; then xdotool key alt+o; sleep 0.1; xdotool key f; sleep 1.5; fi
     local c0 c1 t0 t1 total=0 wall=0
     for _ in 1 2 3; do
       xdotool key Left; sleep 0.3
