@@ -38,6 +38,7 @@ struct InputEvent {
         Exposed,      // the main window's client area must be painted again; id 1: erased
         EditPress,    // id: an edit control of the dialog, offset, clicks (2: a double click)
         EditDrag,     // id, offset: the pointer moved with the button held since EditPress
+        EditPaste,    // id, offset: a middle click there pastes the primary selection
     };
     Type type = KeyDown;
     UINT vk = 0;
@@ -159,6 +160,10 @@ class Backend {
     // without one keeps the text for itself.
     virtual std::string ClipboardText() { return clipboard_; }
     virtual void SetClipboardText(const std::string &utf8) { clipboard_ = utf8; }
+    // The primary selection of an X desktop: the text last selected, which
+    // a middle click pastes. A backend without one keeps it for itself.
+    virtual std::string PrimarySelectionText() { return primary_; }
+    virtual void SetPrimarySelectionText(const std::string &utf8) { primary_ = utf8; }
 
     // One platform call as the program made it (see JournalCall); a backend
     // that keeps no journal ignores it.
@@ -169,6 +174,7 @@ class Backend {
 
   private:
     std::string clipboard_;
+    std::string primary_;
 };
 
 // The backend in use; the core does nothing before one is set.

@@ -365,6 +365,9 @@ void EditKey(Window *edit, UINT vk);
 // bytes), and its drag with the button held.
 void EditPress(Window *edit, int utf8Offset, int clicks);
 void EditDrag(Window *edit, int utf8Offset);
+// A middle click at `offset`: the caret goes there and the primary
+// selection is inserted.
+void EditPastePrimary(Window *edit, int utf8Offset);
 size_t Cp932CharBefore(const std::string &text, size_t pos);
 size_t Cp932Boundary(const std::string &text, size_t pos);  // the boundary at or before pos
 

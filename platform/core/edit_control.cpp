@@ -111,6 +111,15 @@ void Paste(Window *edit) {
     if (!text.empty()) EditInsertText(edit, text);
 }
 
+// Text the user selected becomes the primary selection, as in X programs;
+// a selection the program makes does not.
+void OfferSelection(const Window *edit) {
+    Backend *backend = CurrentBackend();
+    size_t from = SelFrom(edit), to = SelTo(edit);
+    if (backend && to > from)
+        backend->SetPrimarySelectionText(Cp932ToUtf8(edit->text.data() + from, to - from));
+}
+
 }  // namespace
 
 // Character boundaries are found by scanning from the start: trail bytes
@@ -205,6 +214,7 @@ void EditKey(Window *edit, UINT vk) {
             return;
     }
     Select(edit, shift ? edit->selStart : to, to);
+    if (shift) OfferSelection(edit);
 }
 
 void EditPress(Window *edit, int utf8Offset, int clicks) {
@@ -216,13 +226,24 @@ void EditPress(Window *edit, int utf8Offset, int clicks) {
         size_t in = at < text.size() ? at : Cp932CharBefore(text, at);
         bool space = IsSpaceAt(text, in);
         Select(edit, WordStart(text, in, space), WordEnd(text, in, space));
+        OfferSelection(edit);
         return;
     }
     Select(edit, State().keyDown[VK_SHIFT] ? edit->selStart : at, at);
+    OfferSelection(edit);
 }
 
 void EditDrag(Window *edit, int utf8Offset) {
     Select(edit, edit->selStart, FromUtf8Offset(edit->text, utf8Offset));
+    OfferSelection(edit);
+}
+
+void EditPastePrimary(Window *edit, int utf8Offset) {
+    size_t at = FromUtf8Offset(edit->text, utf8Offset);
+    Select(edit, at, at);
+    Backend *backend = CurrentBackend();
+    std::string text = backend ? PastedText(backend->PrimarySelectionText()) : std::string();
+    if (!text.empty()) EditInsertText(edit, text);
 }
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -101,13 +101,17 @@ void DialogInput(Modal *modal, const InputEvent &event) {
             Command(dialog->handle, static_cast<int>(event.id));
             break;
         case InputEvent::EditPress:
-        case InputEvent::EditDrag: {
+        case InputEvent::EditDrag:
+        case InputEvent::EditPaste: {
             Window *edit = LookupWindow(GetDlgItem(dialog->handle, static_cast<int>(event.id)));
             if (!edit || edit->builtin != Builtin::Edit) break;
             // A press gives the edit the focus; a drag stays with it.
             if (event.type == InputEvent::EditPress) {
                 SetFocus(edit->handle);
                 EditPress(edit, event.offset, event.clicks);
+            } else if (event.type == InputEvent::EditPaste) {
+                SetFocus(edit->handle);
+                EditPastePrimary(edit, event.offset);
             } else if (dialog->focus == edit->handle) {
                 EditDrag(edit, event.offset);
             }

@@ -89,6 +89,7 @@ bool RouteInput(const InputEvent &event, MSG *msg) {
         case InputEvent::Exposed:
         case InputEvent::EditPress:
         case InputEvent::EditDrag:
+        case InputEvent::EditPaste:
             return false;  // nothing open to take them
     }
     msg->pt.x = event.x;

@@ -3,31 +3,67 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/alsa_quiet.h"
+
 namespace sdlplat {
 
 Speaker::~Speaker() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    CloseDevice();
     if (drained_) SDL_DestroySemaphore(drained_);
     for (Converted *c : clips_) delete c;
 }
 
 bool Speaker::Open() {
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    drained_ = SDL_CreateSemaphore(0);
+    found_ = OpenDevice();
+    if (!found_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return found_;
+}
+
+bool Speaker::OpenDevice() {
     DeviceFormat want = {};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // 43 ms a buffer: few wake-ups, and a stop is still heard at once.
-    want.samples = 2048;
+    // 21 ms a buffer: the device's thread may hand out one buffer of
+    // silence before the first clip after an open, and a stop is heard at
+    // once; still few wake-ups while a sound plays.
+    want.samples = 1024;
     want.callback = &Speaker::Callback;
     want.userdata = this;
+    DeviceFormat had = have_;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    if (device_ == 0) return false;
+    paused_ = true;  // as SDL opens it
+    fills_ = 0;
+    // Clips converted for another format are of no use now.
+    if (had.freq != have_.freq || had.format != have_.format || had.channels != have_.channels) {
+        for (Converted *c : clips_) delete c;
+        clips_.clear();
     }
-    drained_ = SDL_CreateSemaphore(0);
+    quietFrom_ = SDL_GetTicks();
     return true;
+}
+
+void Speaker::CloseDevice() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    current_ = nullptr;
+    signalDrain_ = false;
+}
+
+uint32_t Speaker::BufferMs() const {
+    return have_.freq > 0 ? (have_.samples * 1000u + have_.freq - 1) / have_.freq : 0;
+}
+
+Speaker::Start Speaker::lastStart() const {
+    if (!device_) return start_;
+    SDL_LockAudioDevice(device_);
+    Start start = start_;
+    SDL_UnlockAudioDevice(device_);
+    return start;
 }
 
 const Speaker::Converted *Speaker::Convert(const plat::SoundClip &clip, bool loop) {
@@ -100,6 +136,12 @@ void Speaker::Callback(void *self, Uint8 *stream, int len) {
 void Speaker::Fill(Uint8 *stream, int len) {
     size_t at = 0;
     size_t want = static_cast<size_t>(len);
+    ++fills_;
+    if (current_ && position_ == 0 && start_.us < 0) {
+        uint64_t ticks = SDL_GetPerformanceCounter() - playCounter_;
+        start_.us = static_cast<long long>(ticks * 1000000 / SDL_GetPerformanceFrequency());
+        start_.fill = fills_;
+    }
     while (current_ && at < want) {
         size_t size = current_->data.size();
         if (position_ >= size) {
@@ -123,6 +165,8 @@ void Speaker::Fill(Uint8 *stream, int len) {
 }
 
 void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
+    uint64_t called = SDL_GetPerformanceCounter();
+    if (found_ && !device_ && !OpenDevice()) found_ = false;
     if (!device_) {
         if (wait) SDL_Delay(plat::ClipDurationMs(clip));
         return;
@@ -133,24 +177,30 @@ void Speaker::Play(const plat::SoundClip &clip, bool loop, bool wait) {
     position_ = 0;
     loop_ = loop;
     signalDrain_ = wait && !loop && c;
+    playCounter_ = called;
+    start_ = Start();
     while (SDL_SemTryWait(drained_) == 0) {
     }
     SDL_UnlockAudioDevice(device_);
+    uint32_t bufferMs = BufferMs();
+    // Heard to its end one buffer after the callback handed out its last
+    // frame; a loop keeps the device until it is stopped.
+    quietFrom_ = SDL_GetTicks() + (c ? plat::ClipDurationMs(clip) : 0) + bufferMs;
     if (!c) {
         if (wait) SDL_Delay(plat::ClipDurationMs(clip));
         return;
     }
+    // Unpaused once, when the first clip is in place, and then never paused
+    // again: the callback plays silence itself. A device that was still
+    // paused when its thread first asked has played one buffer of silence.
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
         paused_ = false;
     }
     if (wait && !loop) {
-        // The callback has handed out the clip's last frame; one device
-        // buffer later it has been heard.
-        uint32_t bufferMs =
-            have_.freq > 0 ? (have_.samples * 1000u + have_.freq - 1) / have_.freq : 0;
         SDL_SemWaitTimeout(drained_, plat::ClipDurationMs(clip) + 4 * bufferMs + 500);
         SDL_Delay(bufferMs);
+        quietFrom_ = SDL_GetTicks();
     }
 }
 
@@ -162,9 +212,23 @@ void Speaker::Stop() {
     loop_ = false;
     signalDrain_ = false;
     SDL_UnlockAudioDevice(device_);
-    // An idle device is paused, so that silence costs no wake-ups.
-    SDL_PauseAudioDevice(device_, 1);
-    paused_ = true;
+    quietFrom_ = SDL_GetTicks();
+}
+
+int Speaker::Rest(uint32_t now) {
+    if (!device_) return -1;
+    SDL_LockAudioDevice(device_);
+    bool playing = current_ != nullptr;
+    bool looping = playing && loop_;
+    SDL_UnlockAudioDevice(device_);
+    if (looping) return -1;
+    // A clip still playing past its expected end (a slow device) is given
+    // another rest's time.
+    if (playing && static_cast<int32_t>(now - quietFrom_) >= 0) quietFrom_ = now;
+    int32_t left = static_cast<int32_t>(quietFrom_ + kSpeakerRestMs - now);
+    if (left > 0) return left;
+    CloseDevice();
+    return -1;
 }
 
 }  // namespace sdlplat

@@ -1,5 +1,7 @@
 // Keys, typed text and the mouse, routed to the menu bar, the main window
 // or the open modal window.
+#include <vector>
+
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/scaling.h"
@@ -8,17 +10,34 @@
 
 namespace sdlplat {
 
-std::string SdlBackend::ClipboardText() {
-    // SDL waits for the selection's owner to answer through the display.
-    if (!display_.Connected()) return std::string();
-    char *text = SDL_GetClipboardText();
+namespace {
+
+// Text SDL gave, freed.
+std::string Taken(char *text) {
     std::string out = text ? text : "";
     SDL_free(text);
     return out;
 }
 
+}  // namespace
+
+// SDL waits for a selection's owner to answer through the display.
+std::string SdlBackend::ClipboardText() {
+    if (!display_.Connected()) return std::string();
+    return Taken(SDL_GetClipboardText());
+}
+
 void SdlBackend::SetClipboardText(const std::string &utf8) {
     if (display_.Live()) SDL_SetClipboardText(utf8.c_str());
+}
+
+std::string SdlBackend::PrimarySelectionText() {
+    if (!display_.Connected()) return std::string();
+    return Taken(SDL_GetPrimarySelectionText());
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::string &utf8) {
+    if (display_.Live()) SDL_SetPrimarySelectionText(utf8.c_str());
 }
 
 void SdlBackend::Queue(const plat::InputEvent &event) {
@@ -140,11 +159,38 @@ void SdlBackend::KeyInput(unsigned vk, bool down, bool repeat, bool alt) {
 void SdlBackend::TakeKeysBeforeModal() {
     Trace("modal-opening");
     Pump();
-    SDL_Event keys[32];
-    int got;
-    while ((got = SDL_PeepEvents(keys, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {
-        for (int i = 0; i < got; ++i) Handle(keys[i]);
+    // Keys, and the mouse on the main window's menu bar, in the order they
+    // came; the rest goes back into the queue in its own order.
+    std::vector<SDL_Event> rest;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            Handle(event);
+        else if (!MenuMouseBeforeModal(event))
+            rest.push_back(event);
     }
+    if (!rest.empty())
+        SDL_PeepEvents(rest.data(), static_cast<int>(rest.size()), SDL_ADDEVENT, 0, 0);
+}
+
+bool SdlBackend::MenuMouseBeforeModal(const SDL_Event &event) {
+    bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    bool motion = event.type == SDL_MOUSEMOTION;
+    if (!window_ || !(button || motion)) return false;
+    if ((motion ? event.motion.windowID : event.button.windowID) != SDL_GetWindowID(window_))
+        return false;
+    if (button && event.button.button != SDL_BUTTON_LEFT) return true;
+    int lx = 0, ly = 0;
+    WindowToLogical(window_, scale_, canvas_.origin, motion ? event.motion.x : event.button.x,
+                    motion ? event.motion.y : event.button.y, &lx, &ly);
+    MenuResult r = motion                              ? tracker_.MouseMove(lx, ly)
+                   : event.type == SDL_MOUSEBUTTONDOWN ? tracker_.MouseDown(lx, ly)
+                                                       : tracker_.MouseUp(lx, ly);
+    if (r.changed) RenderMain();
+    for (const plat::InputEvent &c : widgets::MenuEvents(r)) Queue(c);
+    // A click the menu did not take was on the client area, which the box
+    // about to open keeps from the main window.
+    return true;
 }
 
 void SdlBackend::HandleMainMouse(const SDL_Event &event) {

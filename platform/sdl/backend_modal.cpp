@@ -19,8 +19,8 @@ void SdlBackend::BuildModal(const plat::ModalView &view) {
     Modal &m = *modal_;
     m.view = view;
     // A box is sized around its text as this font measures it.
-    widgets::ModalLayout layout =
-        widgets::LayoutModal(view, font_.ok() ? font_.Height() : 13, measure_);
+    widgets::ModalLayout layout = widgets::LayoutModal(view, font_.ok() ? font_.Height() : 13,
+                                                       measure_, widgets::kWindowManagerTitleBar);
     m.controls = layout.controls;
     m.box = layout.box;
     m.width = layout.width;
@@ -160,6 +160,12 @@ void SdlBackend::HandleModalMouse(const SDL_Event &event) {
     }
     if (event.type == SDL_MOUSEMOTION) {
         if (m.press.Move(hit)) RenderModal();
+        return;
+    }
+    if (event.button.button == SDL_BUTTON_MIDDLE && event.type == SDL_MOUSEBUTTONDOWN && hit >= 0 &&
+        widgets::IsClass(m.controls[hit], "Edit") && m.composition.empty()) {
+        // As in X programs: the primary selection pasted where clicked.
+        QueueEditPointer(plat::InputEvent::EditPaste, hit, lx, 1);
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;

@@ -146,6 +146,9 @@ void SdlBackend::Wait(uint32_t deadline) {
             }
             if (timeout < 0 || toLook < timeout) timeout = toLook;
         }
+        // The speaker closes its device after a quiet moment.
+        int rest = speaker_.Rest(now);
+        if (rest >= 0 && (timeout < 0 || rest < timeout)) timeout = rest;
         if (uint32_t repeat = gamepads_.NextRepeat()) {
             int32_t toRepeat = static_cast<int32_t>(repeat - now);
             if (toRepeat <= 0) {

@@ -64,6 +64,7 @@ void SdlBackend::SetProgramIcon(SDL_Window *window) {
     if (!s) return;
     SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
+    SetIconSizes(window, ProgramIcons());
 }
 
 void SdlBackend::WindowDestroyed() {
@@ -189,6 +190,9 @@ bool SdlBackend::ShowChange(const plat::Surface &client) {
                         std::min(client.height, canvas_.frame->h - barH)};
     // Nothing changed where it can be seen: the window already shows it.
     if (!SDL_IntersectRect(&part, &visible, &part)) return true;
+    part = shownClient_.Differing(client, part);
+    if (part.w <= 0 || part.h <= 0) return true;
+    shownClient_.Shown(client, part);
     int pitch = client.width * static_cast<int>(sizeof(uint32_t));
     bool software = KeepsPicture(renderer_);
     // At 1x the client area's own pixels go to the window as they are. The
@@ -244,6 +248,7 @@ void SdlBackend::RenderMain() {
     if (tracker_.mode() == MenuTracker::PopupOpen) DrawPopup(frame, tracker_.barIndex());
     // The copy covers the whole output, so no clear.
     canvas_.Show(renderer_, scale_);
+    shownClient_.Shown(client, {0, 0, cols, rows});
 }
 
 void SdlBackend::HandleWindowEvent(const SDL_WindowEvent &event) {

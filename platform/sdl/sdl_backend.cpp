@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "platform/sdl/alsa_quiet.h"
 #include "platform/sdl/font_choice.h"
 
 namespace sdlplat {
@@ -33,7 +34,7 @@ bool SdlBackend::Init() {
     font_.Open(choice.file, kFontPixels);
     // X events as they come, to hear of the main window's destruction.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    speaker_.Open();
+    if (!speaker_.Open()) std::fputs(kNoSoundDevice, stderr);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sdl/device_watch.h"
 #include "platform/sdl/display_state.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/shown_client.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/x11_present.h"
 #include "platform/widgets/look.h"
@@ -73,6 +74,8 @@ class SdlBackend : public plat::Backend {
     // backend_input.cpp
     std::string ClipboardText() override;
     void SetClipboardText(const std::string &utf8) override;
+    std::string PrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::string &utf8) override;
 
   private:
     struct Modal {
@@ -124,8 +127,11 @@ class SdlBackend : public plat::Backend {
     // A key from the keyboard or a game controller.
     void KeyInput(unsigned vk, bool down, bool repeat, bool alt);
     // Keys that came while the program was busy, handled as the main
-    // window's before a modal opens.
+    // window's before a modal opens, and clicks on its menu bar.
     void TakeKeysBeforeModal();
+    // Such a click or move of the mouse, for the menu bar alone; false for
+    // any other event.
+    bool MenuMouseBeforeModal(const SDL_Event &event);
     void HandleMainMouse(const SDL_Event &event);
     // Another client destroyed the X window `id`: the main window's loss
     // ends the program, a box's ends the box.
@@ -182,6 +188,8 @@ class SdlBackend : public plat::Backend {
     int dpiScale_ = 1;      // whole-number stretch for the screen's density
     int scale_ = 1;         // device pixels per 1x pixel
     bool centred_ = false;  // maximized or full screen: shown centred
+    // The client area as the window shows it.
+    ShownClient shownClient_;
     bool shown_ = false;
     bool barDirty_ = true;    // the bar's pixels in canvas_ are stale
     bool barWasLit_ = false;  // the last present showed the menu active

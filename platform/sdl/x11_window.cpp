@@ -58,6 +58,25 @@ void SetLegacyTitle(SDL_Window *window, const std::string &utf8) {
     XFlush(display);
 }
 
+void SetIconSizes(SDL_Window *window, const std::vector<IconImage> &icons) {
+    Display *display = nullptr;
+    Window w = 0;
+    if (icons.empty() || !X11Handles(window, &display, &w)) return;
+    // Each size as its width, height and pixels; 32-bit items go to Xlib
+    // as longs.
+    std::vector<long> items;
+    for (const IconImage &icon : icons) {
+        items.push_back(icon.size);
+        items.push_back(icon.size);
+        for (uint32_t pixel : icon.argb) items.push_back(static_cast<long>(pixel));
+    }
+    Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, w, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(items.data()),
+                    static_cast<int>(items.size()));
+    XFlush(display);
+}
+
 unsigned long X11WindowId(SDL_Window *window) {
     Display *display = nullptr;
     Window w = 0;

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <string>
+#include <vector>
+
+#include "platform/sdl/program_icons.h"
 
 namespace sdlplat {
 
@@ -17,6 +20,10 @@ void MarkAsDialog(SDL_Window *window);
 // Sets WM_NAME and WM_ICON_NAME as compound text, which any window manager
 // decodes; SDL writes UTF-8 bytes there that old ones show as Latin-1.
 void SetLegacyTitle(SDL_Window *window, const std::string &utf8);
+
+// Offers every icon size in _NET_WM_ICON, in place of the one that
+// SDL_SetWindowIcon wrote. Does nothing off X11.
+void SetIconSizes(SDL_Window *window, const std::vector<IconImage> &icons);
 
 // The X window behind `window`, or 0 off X11.
 unsigned long X11WindowId(SDL_Window *window);

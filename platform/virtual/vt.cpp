@@ -145,12 +145,27 @@ void EditDrag(uint32_t at, int id, int utf8Offset) {
     Instance().Schedule(at, event);
 }
 
+void EditPastePrimary(uint32_t at, int id, int utf8Offset) {
+    plat::InputEvent event = Event(plat::InputEvent::EditPaste);
+    event.id = static_cast<UINT>(id);
+    event.offset = utf8Offset;
+    Instance().Schedule(at, event);
+}
+
 void SetClipboard(const std::string &utf8) {
     Instance().SetClipboardText(utf8);
 }
 
 std::string Clipboard() {
     return Instance().ClipboardText();
+}
+
+void SetPrimarySelection(const std::string &utf8) {
+    Instance().SetPrimarySelectionText(utf8);
+}
+
+std::string PrimarySelection() {
+    return Instance().PrimarySelectionText();
 }
 
 void FeedInput(std::function<bool()> more) {

@@ -82,10 +82,15 @@ void EndSession(uint32_t at, bool windowGone = false);
 // text counted in UTF-8 bytes, as a backend measures it under the pointer.
 void EditPress(uint32_t at, int id, int utf8Offset, int clicks = 1);
 void EditDrag(uint32_t at, int id, int utf8Offset);
+// A middle click there: the primary selection pasted.
+void EditPastePrimary(uint32_t at, int id, int utf8Offset);
 
 // The clipboard the edit controls copy to and paste from, as UTF-8.
 void SetClipboard(const std::string &utf8);
 std::string Clipboard();
+// The primary selection: what the user last selected in an edit control.
+void SetPrimarySelection(const std::string &utf8);
+std::string PrimarySelection();
 
 // Answers. A message box is closed with OK `ms` virtual milliseconds after it
 // opens (timers and paints of its owner go on meanwhile).

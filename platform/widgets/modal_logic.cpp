@@ -97,15 +97,15 @@ std::vector<std::string> WrapText(const std::string &text, int width, const Meas
 }
 
 BoxLayout LayoutMessageBox(const std::string &text, const std::string &caption, int lineHeight,
-                           const MeasureFn &measure) {
+                           const MeasureFn &measure, const TitleBar &titleBar) {
     const int kMargin = 12, kButtonW = 75, kButtonH = 23, kGap = 12, kMaxText = 400;
     BoxLayout box;
     box.lineHeight = lineHeight;
     box.lines = WrapText(text, kMaxText, measure);
     int textW = 0;
     for (const std::string &line : box.lines) textW = std::max(textW, measure(line));
-    // Wide enough for the caption too, as a title bar would need.
-    int width = std::max({textW + 2 * kMargin, kButtonW + 2 * kMargin, measure(caption) + 40});
+    int titleW = (measure(caption) * titleBar.textPercent + 99) / 100 + titleBar.extras;
+    int width = std::max({textW + 2 * kMargin, kButtonW + 2 * kMargin, titleW});
     box.width = width;
     box.textX = kMargin;
     box.textY = kMargin;
@@ -154,10 +154,11 @@ bool IsClass(const plat::ModalControl &control, const char *name) {
     return plat::EqualNoCase(control.className, name);
 }
 
-ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure) {
+ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure,
+                        const TitleBar &titleBar) {
     ModalLayout m;
     if (view.kind == plat::ModalView::MessageBox) {
-        m.box = LayoutMessageBox(view.textUtf8, view.captionUtf8, lineHeight, measure);
+        m.box = LayoutMessageBox(view.textUtf8, view.captionUtf8, lineHeight, measure, titleBar);
         plat::ModalControl ok;
         ok.id = IDOK;
         ok.className = "Button";

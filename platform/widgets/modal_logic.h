@@ -17,8 +17,24 @@ namespace widgets {
 // single character wider than `width` gets a line of its own.
 std::vector<std::string> WrapText(const std::string &text, int width, const MeasureFn &measure);
 
+// What a box's title bar takes beside its caption: the room of its icon,
+// buttons and padding, and the caption's width in the title's font, in
+// percent of its width in the box's own font.
+struct TitleBar {
+    int extras = 40;
+    int textPercent = 100;
+};
+// Drawn by the backend itself in the classic look: a close button, the
+// box's own font.
+const TitleBar kClassicTitleBar = {40, 100};
+// Drawn by an X window manager: an icon and up to three buttons (openbox
+// shows iconify and maximize even where a dialog cannot use them), and a
+// bold font a size up.
+const TitleBar kWindowManagerTitleBar = {120, 125};
+
 // A message box: its text and one OK button, sized around the text in the
-// manner of Windows: margins, a centred 75 x 23 button.
+// manner of Windows: margins, a centred 75 x 23 button; and wide enough
+// for its whole caption in the title bar.
 struct BoxLayout {
     int width = 0, height = 0;  // client area
     std::vector<std::string> lines;
@@ -26,7 +42,7 @@ struct BoxLayout {
     Rect ok;
 };
 BoxLayout LayoutMessageBox(const std::string &text, const std::string &caption, int lineHeight,
-                           const MeasureFn &measure);
+                           const MeasureFn &measure, const TitleBar &titleBar = kClassicTitleBar);
 
 // An open modal window as drawn: a message box gets its text laid out and
 // its one OK button (the core's, when it gives one); a dialog keeps its
@@ -36,7 +52,8 @@ struct ModalLayout {
     BoxLayout box;              // empty for a dialog
     int width = 0, height = 0;  // client area, at least 1 x 1
 };
-ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure);
+ModalLayout LayoutModal(const plat::ModalView &view, int lineHeight, const MeasureFn &measure,
+                        const TitleBar &titleBar = kClassicTitleBar);
 
 // Whether a control is of the window class `name` (compared as Windows does,
 // without case).

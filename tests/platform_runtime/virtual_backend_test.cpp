@@ -350,7 +350,7 @@ TEST_F(VirtualBackend, KeysEditTheFocusedEditByWholeCharacters) {
 
 // One user's step in the name dialog's edit control.
 struct EditStep {
-    enum Kind { Down, Up, Type, Press, Drag } kind;
+    enum Kind { Down, Up, Type, Press, Drag, MiddleClick } kind;
     UINT vk = 0;
     std::string text;
     int offset = 0;
@@ -371,6 +371,37 @@ EditStep Press(int utf8Offset, int clicks = 1) {
 EditStep Drag(int utf8Offset) {
     return {EditStep::Drag, 0, "", utf8Offset};
 }
+EditStep MiddleClick(int utf8Offset) {
+    return {EditStep::MiddleClick, 0, "", utf8Offset};
+}
+// Schedules the steps one virtual millisecond apart, then Return.
+void ScheduleEditSteps(const std::vector<EditStep> &steps) {
+    uint32_t t = vt::Now() + 10;
+    for (const EditStep &step : steps) {
+        switch (step.kind) {
+            case EditStep::Down:
+                vt::KeyDown(t, step.vk);
+                break;
+            case EditStep::Up:
+                vt::KeyUp(t, step.vk);
+                break;
+            case EditStep::Type:
+                vt::TypeText(t, step.text);
+                break;
+            case EditStep::Press:
+                vt::EditPress(t, IDC_NAME_EDIT, step.offset, step.clicks);
+                break;
+            case EditStep::Drag:
+                vt::EditDrag(t, IDC_NAME_EDIT, step.offset);
+                break;
+            case EditStep::MiddleClick:
+                vt::EditPastePrimary(t, IDC_NAME_EDIT, step.offset);
+                break;
+        }
+        ++t;
+    }
+    vt::KeyDown(t, VK_RETURN);
+}
 // `vk` pressed and released while `modifier` is held.
 std::vector<EditStep> Chord(UINT modifier, std::vector<UINT> keys) {
     std::vector<EditStep> steps = {Down(modifier)};
@@ -383,15 +414,33 @@ std::vector<EditStep> Then(std::vector<EditStep> a, const std::vector<EditStep> 
     return a;
 }
 
+// Steps in the name dialog, the text a store held before (UTF-8), the
+// dialog's text after them (code page 932) and what the store holds then.
+struct EditCase {
+    const char *label;
+    std::vector<EditStep> steps;
+    std::string before;
+    std::string result;
+    std::string after;
+};
+
+// Runs each case in a name dialog of its own, with the store (the
+// clipboard, the primary selection) set and read back through `set`, `get`.
+void RunEditCases(HWND window, const std::vector<EditCase> &cases, void (*set)(const std::string &),
+                  std::string (*get)()) {
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScheduleEditSteps(c.steps);
+        set(c.before);
+        EXPECT_EQ(RunNameDialog(window), 1);
+        EXPECT_EQ(gDialogText, c.result);
+        EXPECT_EQ(get(), c.after);
+    }
+}
+
 TEST_F(VirtualBackend, TheEditControlSelectsCopiesAndPastesAsOnWindows) {
     HWND window = CreateTestWindow();
-    struct Case {
-        const char *label;
-        std::vector<EditStep> steps;
-        std::string clipboardBefore;  // UTF-8
-        std::string result;           // code page 932
-        std::string clipboardAfter;
-    } cases[] = {
+    const std::vector<EditCase> cases = {
         // Each dialog opens with テスXY and ス selected; UTF-8 offsets of its
         // boundaries: 0, 3 (after テ), 6, 7, 8.
         {"Shift+Left from the end selects, typing replaces",
@@ -447,35 +496,48 @@ TEST_F(VirtualBackend, TheEditControlSelectsCopiesAndPastesAsOnWindows) {
          "\xF0\x9F\x98\x80", "\x83\x65\x83\x58XY", "\xF0\x9F\x98\x80"},
         {"V without Ctrl is no paste", {Down('V')}, "zz", "\x83\x65\x83\x58XY", "zz"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        uint32_t t = vt::Now() + 10;
-        for (const EditStep &step : c.steps) {
-            switch (step.kind) {
-                case EditStep::Down:
-                    vt::KeyDown(t, step.vk);
-                    break;
-                case EditStep::Up:
-                    vt::KeyUp(t, step.vk);
-                    break;
-                case EditStep::Type:
-                    vt::TypeText(t, step.text);
-                    break;
-                case EditStep::Press:
-                    vt::EditPress(t, IDC_NAME_EDIT, step.offset, step.clicks);
-                    break;
-                case EditStep::Drag:
-                    vt::EditDrag(t, IDC_NAME_EDIT, step.offset);
-                    break;
-            }
-            ++t;
-        }
-        vt::KeyDown(t, VK_RETURN);
-        vt::SetClipboard(c.clipboardBefore);
-        EXPECT_EQ(RunNameDialog(window), 1);
-        EXPECT_EQ(gDialogText, c.result);
-        EXPECT_EQ(vt::Clipboard(), c.clipboardAfter);
-    }
+    RunEditCases(window, cases, vt::SetClipboard, vt::Clipboard);
+}
+
+TEST_F(VirtualBackend, TheEditControlOffersWhatTheUserSelectsAsThePrimarySelection) {
+    HWND window = CreateTestWindow();
+    const std::vector<EditCase> cases = {
+        // Each dialog opens with テスXY and ス selected by the program; UTF-8
+        // offsets of its boundaries: 0, 3 (after テ), 6, 7, 8.
+        {"the program's own selection is not offered", {}, "old", "\x83\x65\x83\x58XY", "old"},
+        {"a drag offers what it selects", {Press(3), Drag(8)}, "old", "\x83\x65\x83\x58XY", "スXY"},
+        {"a click alone selects nothing and offers nothing",
+         {Press(6)},
+         "old",
+         "\x83\x65\x83\x58XY",
+         "old"},
+        {"a double click offers the word", Then({Down(VK_END), Type(" ab")}, {Press(10, 2)}), "",
+         "\x83\x65\x83\x58XY ab", "ab"},
+        {"Shift with the arrows offers the selection",
+         Then({Down(VK_HOME)}, Chord(VK_SHIFT, {VK_RIGHT, VK_RIGHT})), "", "\x83\x65\x83\x58XY",
+         "テス"},
+        {"a middle click pastes at the pointer, not over the selection",
+         {MiddleClick(7)},
+         "ab",
+         "\x83\x65\x83\x58XabY",
+         "ab"},
+        {"what was selected before a middle click is pasted by it",
+         {Press(6), Drag(8), MiddleClick(0)},
+         "",
+         "XY\x83\x65\x83\x58XY",
+         "XY"},
+        {"a middle click pastes the first line only",
+         {MiddleClick(8)},
+         "名\n前",
+         "\x83\x65\x83\x58XY\x96\xBC",
+         "名\n前"},
+        {"a middle click with nothing selected anywhere leaves the text",
+         {MiddleClick(3)},
+         "",
+         "\x83\x65\x83\x58XY",
+         ""},
+    };
+    RunEditCases(window, cases, vt::SetPrimarySelection, vt::PrimarySelection);
 }
 
 TEST_F(VirtualBackend, EscapeAndTheCloseButtonCancelADialog) {

@@ -4,9 +4,11 @@
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -144,4 +146,140 @@ TEST(SpeakerWithoutDevice, IsSilentButABlockingClipStillTakesItsTime) {
     speaker.Play(Clip(samples), true, false);  // a loop does not block
     speaker.Stop();
     EXPECT_LT(SDL_GetTicks() - before, 50u);
+}
+
+// What the speaker does with its device when asked to rest a while after
+// each way a sound can end or go on.
+struct RestCase {
+    const char *what;
+    bool loop;       // the clip loops (else it is played to its end first)
+    bool stop;       // the loop is stopped at once
+    uint32_t after;  // ms after that, asking to rest
+    bool open;       // the device is still open then
+};
+
+class SpeakerRest : public SpeakerTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(SpeakerRest, ClosesTheDeviceOnlyAfterAQuietMoment) {
+    const RestCase &c = GetParam();
+    std::vector<uint8_t> samples = Steady(800);  // 100 ms
+    Speaker speaker;
+    ASSERT_TRUE(speaker.Open());
+    speaker.Play(Clip(samples), c.loop, !c.loop);
+    if (c.stop) speaker.Stop();
+    int again = speaker.Rest(SDL_GetTicks() + c.after);
+    EXPECT_EQ(speaker.DeviceOpen(), c.open);
+    // Asked again when the rest would end, unless nothing can end it.
+    if (c.open && !(c.loop && !c.stop))
+        EXPECT_GT(again, 0);
+    else
+        EXPECT_EQ(again, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeakerRest,
+    ::testing::Values(RestCase{"OneShotJustOver", false, false, 0, true},
+                      RestCase{"OneShotOverNotLongAgo", false, false, sdlplat::kSpeakerRestMs / 2,
+                               true},
+                      RestCase{"OneShotLongOver", false, false, sdlplat::kSpeakerRestMs, false},
+                      RestCase{"LoopGoingOn", true, false, 10 * sdlplat::kSpeakerRestMs, true},
+                      RestCase{"LoopStoppedJustNow", true, true, 0, true},
+                      RestCase{"LoopStoppedLongAgo", true, true, sdlplat::kSpeakerRestMs, false}),
+    [](const ::testing::TestParamInfo<RestCase> &info) { return std::string(info.param.what); });
+
+// The first clip after a rest opens the device again and is in its first
+// fill. SDL's thread may hand out one buffer of silence before it asks for
+// that fill, so a buffer (21 ms) and the open are the longest a first sound
+// waits: within 30 ms.
+bool StartsInTheFirstFillSoon(const Speaker &speaker) {
+    Speaker::Start start = speaker.lastStart();
+    const sdlplat::DeviceFormat &f = speaker.format();
+    EXPECT_LE(f.samples * 1000 / f.freq, 22) << "a device buffer, ms";
+    EXPECT_EQ(start.fill, 1u) << "the clip waited for a later fill of the opened device";
+    EXPECT_GE(start.us, 0) << "the clip was never handed to the device";
+    return start.fill == 1 && start.us >= 0 && f.samples * 1000 / f.freq <= 22;
+}
+
+TEST_F(SpeakerTest, AClipAfterARestReopensTheDeviceAndIsItsFirstFill) {
+    std::vector<uint8_t> samples = Steady(800);  // 100 ms
+    sdlplat::DeviceFormat format;
+    {
+        Speaker speaker;
+        ASSERT_TRUE(speaker.Open());
+        EXPECT_EQ(speaker.Rest(SDL_GetTicks() + sdlplat::kSpeakerRestMs), -1);
+        ASSERT_FALSE(speaker.DeviceOpen());
+        // The disk driver starts its file again when opened: what it holds
+        // from now on is what the reopened device played.
+        speaker.Play(Clip(samples), false, true);
+        EXPECT_TRUE(speaker.DeviceOpen());
+        StartsInTheFirstFillSoon(speaker);
+        std::printf("first sound after a rest started after %lld us\n", speaker.lastStart().us);
+        format = speaker.format();
+    }
+    EXPECT_NEAR(LoudCount(Output(format), 9000), 4800, 24);
+}
+
+// Plays, stops and rests in a random order at random moments, against the
+// audio thread that the device opens and closes: every round ends with a
+// clip heard whole through a device open or opened for it. The rounds come
+// from TUMBRAVU_SPEAKER_ROUNDS (tests/sdl/speaker_rounds.sh runs many), the
+// seed from TUMBRAVU_SPEAKER_SEED.
+TEST_F(SpeakerTest, RandomPlaysStopsAndRestsLeaveADeviceThatPlaysTheNextClip) {
+    const char *roundsText = std::getenv("TUMBRAVU_SPEAKER_ROUNDS");
+    const char *seedText = std::getenv("TUMBRAVU_SPEAKER_SEED");
+    int rounds = roundsText ? std::atoi(roundsText) : 12;
+    unsigned seed = seedText ? static_cast<unsigned>(std::atol(seedText)) : std::time(nullptr);
+    std::printf("%d rounds, seed %u\n", rounds, seed);
+    std::srand(seed);
+    std::vector<uint8_t> shortClip = Steady(80), longClip = Steady(400);
+    int failures = 0;
+    std::vector<long long> startsUs;
+    for (int round = 0; round < rounds; ++round) {
+        sdlplat::DeviceFormat format;
+        {
+            Speaker speaker;
+            ASSERT_TRUE(speaker.Open());
+            for (int step = 0; step < 6; ++step) {
+                switch (std::rand() % 4) {
+                    case 0:
+                        speaker.Play(Clip(std::rand() % 2 ? shortClip : longClip), true, false);
+                        break;
+                    case 1:
+                        speaker.Play(Clip(shortClip), false, false);
+                        break;
+                    case 2:
+                        speaker.Stop();
+                        break;
+                    default:
+                        // Now, or as if a quiet moment had passed.
+                        speaker.Rest(SDL_GetTicks() + (std::rand() % 2) * sdlplat::kSpeakerRestMs);
+                        break;
+                }
+                SDL_Delay(static_cast<Uint32>(std::rand() % 30));
+            }
+            speaker.Stop();
+            speaker.Rest(SDL_GetTicks() + sdlplat::kSpeakerRestMs);
+            EXPECT_FALSE(speaker.DeviceOpen()) << "round " << round;
+            // The disk driver starts its file again at the open: the clip
+            // played now is all it holds.
+            std::vector<uint8_t> last = Steady(800);
+            speaker.Play(Clip(last), false, true);
+            if (!StartsInTheFirstFillSoon(speaker)) {
+                ++failures;
+                ADD_FAILURE() << "round " << round;
+            }
+            startsUs.push_back(speaker.lastStart().us);
+            format = speaker.format();
+        }
+        int loud = LoudCount(Output(format), 9000);
+        if (std::abs(loud - 4800) > 24) {
+            ++failures;
+            ADD_FAILURE() << "round " << round << ": " << loud << " loud frames of 4800";
+        }
+    }
+    std::sort(startsUs.begin(), startsUs.end());
+    std::printf(
+        "%d rounds, %d failures; first sound after the open: median %lld us, "
+        "slowest %lld us\n",
+        rounds, failures, startsUs[startsUs.size() / 2], startsUs.back());
 }

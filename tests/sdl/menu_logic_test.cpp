@@ -385,6 +385,32 @@ TEST(LayoutMessageBox, CentresOneButtonBelowTheText) {
     EXPECT_GT(table.ok.y, box.ok.y);
 }
 
+// A box is at least as wide as its title bar needs for the whole caption:
+// the caption's width in the title's font beside the bar's icon and buttons.
+struct CaptionCase {
+    const char *text, *caption;
+    widgets::TitleBar bar;
+    int width;  // with 6 px a byte
+};
+
+TEST(LayoutMessageBox, IsWideEnoughForItsWholeCaption) {
+    const CaptionCase cases[] = {
+        // Short text, a caption as long: the window manager's bar decides.
+        {"Game Over", "Game Over", widgets::kWindowManagerTitleBar, 54 * 125 / 100 + 1 + 120},
+        {"Game Over", "Game Over", widgets::kClassicTitleBar, 99},
+        {"ok", "High Score", widgets::kWindowManagerTitleBar, 60 * 125 / 100 + 120},
+        {"ok", "High Score", widgets::kClassicTitleBar, 100},
+        // A text wider than the caption needs decides itself.
+        {"a line of text of some sixty bytes, wider than any title bar", "Box",
+         widgets::kWindowManagerTitleBar, 60 * 6 + 24},
+    };
+    for (const CaptionCase &c : cases) {
+        BoxLayout box = LayoutMessageBox(c.text, c.caption, 13, Measure, c.bar);
+        EXPECT_EQ(box.width, c.width) << c.caption << ", extras " << c.bar.extras;
+        EXPECT_EQ(box.ok.x, (box.width - 75) / 2) << c.caption;
+    }
+}
+
 TEST(LayoutEdit, CaretSelectionCompositionAndScroll) {
     // Selection of everything: caret at its end, highlight over all.
     EditView v = LayoutEdit("abc", 0, -1, "", 0, 100, 0, Measure);
