@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"LoopGoingOn", true, false, 10 * sdlplat::kSpeakerRestMs, true},
                       RestCase{"LoopStoppedJustNow", true, true, 0, true},
                       RestCase{"LoopStoppedLongAgo", true, true, sdlplat::kSpeakerRestMs, false}),
-    [](const ::testing::TestParamInfo<RestCase> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<RestCase> &p) { return std::string(p.param.what); });
 
 // The first clip after a rest opens the device again and is in its first
 // fill. SDL's thread may hand out one buffer of silence before it asks for

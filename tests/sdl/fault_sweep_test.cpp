@@ -337,7 +337,9 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random, int partsB
     ASSERT_TRUE(x.Start(kProgram)) << "no window";
     std::string why;
     ASSERT_TRUE(round.Reach(c.state, &why)) << why;
-    if (c.fault == Fault::BoxDestroyed) ASSERT_TRUE(round.BoxFor(c.state, &why)) << why;
+    if (c.fault == Fault::BoxDestroyed) {
+        ASSERT_TRUE(round.BoxFor(c.state, &why)) << why;
+    }
 
     int delay = round.DelayMs(c.state, i, rounds);
     SleepMs(delay);
@@ -372,7 +374,9 @@ void RunRound(const Cell &c, int i, int rounds, std::mt19937 *random, int partsB
     // An end that comes in the game-over wait may be served before the
     // paint that would open the Game Over box: the score is then not
     // entered, as the box was never reached.
-    if (c.state == State::NameDialog) EXPECT_EQ(NameAt(f, 6), "abc") << "the typed name was lost";
+    if (c.state == State::NameDialog) {
+        EXPECT_EQ(NameAt(f, 6), "abc") << "the typed name was lost";
+    }
     if (PartsSoFar() != partsBefore) {
         // The program's own account of its last steps, on its clock (ms
         // since it started).
@@ -398,6 +402,6 @@ TEST_P(FaultSweep, EndsOrGoesOnKeepingWhatWasChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, FaultSweep, ::testing::ValuesIn(AllCells()),
-                         [](const ::testing::TestParamInfo<Cell> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Cell> &p) {
+                             return std::string(p.param.name);
                          });

@@ -177,8 +177,8 @@ TEST_P(Wakeups, SilentPausedAndAttractModeWakeSeldom) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Wakeups,
                          ::testing::Values(Driver{"Dummy", "dummy"}, Driver{"ThisMachines", ""}),
-                         [](const ::testing::TestParamInfo<Driver> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Driver> &p) {
+                             return std::string(p.param.name);
                          });
 
 }  // namespace
