@@ -72,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A first present that covered only a part of a new client leaves
         // the rest unknown: all that is asked differs.
         DifferingCase{"NeverWhollyShown", {0, 0, 10, 12}, {}, {2, 2, 15, 8}, {2, 2, 15, 8}}),
-    [](const ::testing::TestParamInfo<DifferingCase> &p) {
-        return std::string(p.param.what);
-    });
+    [](const ::testing::TestParamInfo<DifferingCase> &p) { return std::string(p.param.what); });
 
 TEST(ShownClient, APartShownLaterIsComparedWithItsNewPixels) {
     Pixels picture;
