@@ -132,22 +132,12 @@ TEST_F(DisplayStateOnX, ANapWakesForWhatTheDisplaySendsAndFindsADestructionThere
             OpenWatched();
             // Another client's message to the window wakes the nap, which
             // reads nothing; what was read is not taken for a destruction.
-            Display *other = XOpenDisplay(x_.display().c_str());
-            CHILD_CHECK(other != nullptr, "no other client");
-            XEvent e = {};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = xwindow_;
-            e.xclient.message_type = XInternAtom(other, "TUMBRAVU_TEST", False);
-            e.xclient.format = 32;
-            XSendEvent(other, xwindow_, False, NoEventMask, &e);
-            XSync(other, False);
+            CHILD_CHECK(xtest::SendFromAnotherClient(x_.display(), xwindow_), "no other client");
             CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 5000) == 1, "the nap missed the message");
             CHILD_CHECK(state_.DestroyedInQueue() == 0, "a message taken for a destruction");
-            XDestroyWindow(other, xwindow_);
-            XSync(other, False);
+            CHILD_CHECK(x_.DestroyFromOutside(std::to_string(xwindow_)), "no other client");
             CHILD_CHECK(sdlplat::X11Nap(kept_, -1, 5000) == 1, "the nap missed the destruction");
             CHILD_CHECK(state_.DestroyedInQueue() == xwindow_, "the destruction not found");
-            XCloseDisplay(other);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");

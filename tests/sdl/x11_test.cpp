@@ -59,16 +59,7 @@ class X11Window : public ::testing::Test {
     }
     // A message to the window from another client, as the server delivers it.
     void SendFromAnotherClient() {
-        Display *other = XOpenDisplay(x_.display().c_str());
-        ASSERT_NE(other, nullptr);
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = xwindow_;
-        e.xclient.message_type = XInternAtom(other, "TUMBRAVU_TEST", False);
-        e.xclient.format = 32;
-        XSendEvent(other, xwindow_, False, NoEventMask, &e);
-        XSync(other, False);
-        XCloseDisplay(other);
+        ASSERT_TRUE(xtest::SendFromAnotherClient(x_.display(), xwindow_));
     }
     uint32_t PixelAt(int x, int y) {
         XImage *image = XGetImage(display_, xwindow_, x, y, 1, 1, AllPlanes, ZPixmap);

@@ -542,4 +542,18 @@ long Session::RssKb() const {
     return -1;
 }
 
+bool SendFromAnotherClient(const std::string &display, unsigned long window) {
+    Display *other = XOpenDisplay(display.c_str());
+    if (other == nullptr) return false;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(other, "TUMBRAVU_TEST", False);
+    e.xclient.format = 32;
+    XSendEvent(other, window, False, NoEventMask, &e);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
+
 }  // namespace xtest

@@ -129,6 +129,10 @@ std::vector<uint8_t> ReadFile(const std::string &path);
 int32_t Int32At(const std::vector<uint8_t> &file, size_t at);
 std::string NameAt(const std::vector<uint8_t> &file, size_t at);
 
+// A client message to `window` from a connection of its own to `display`,
+// as another program's would come; false when that connection fails.
+bool SendFromAnotherClient(const std::string &display, unsigned long window);
+
 }  // namespace xtest
 
 #endif

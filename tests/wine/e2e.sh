@@ -91,22 +91,6 @@ wait_exit() {
     wait_windows_gone || fail "the window stayed after the end"
 }
 
-# The visible window titled exactly $1 (compared here: xdotool's own name
-# patterns do not match the double-byte titles), waiting up to 5 s.
-find_titled() {
-    local w
-    for _ in $(seq 25); do
-        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
-                echo "$w"
-                return 0
-            fi
-        done
-        sleep 0.2
-    done
-    return 1
-}
-
 # Types into another window of the game (a box or the dialog): the pointer
 # goes there first, since the keyboard follows it.
 type_into() {

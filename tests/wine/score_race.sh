@@ -16,9 +16,8 @@ exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 
 state="$(mktemp -d "${TMPDIR:-/tmp}/tumbravu-wine-race-XXXXXX")"
 export WINEPREFIX="$state/prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
+# shellcheck source=tests/wine/wine_env.sh
+. "$(dirname "$0")/wine_env.sh"
 score_file="$WINEPREFIX/drive_c/windows/Vuzarivo.hsc"
 xvfb_pids=()
 game_pids=()
@@ -76,21 +75,6 @@ window_size() {
     xdo "$1" getwindowgeometry "$2" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'
 }
 
-# The visible window of copy $1 titled exactly $2, waiting up to 10 s.
-find_titled() {
-    local w
-    for _ in $(seq 50); do
-        for w in $(xdo "$1" search --onlyvisible --name '.'); do
-            if [ "$(xdo "$1" getwindowname "$w")" = "$2" ]; then
-                echo "$w"
-                return 0
-            fi
-        done
-        sleep 0.2
-    done
-    return 1
-}
-
 # Starts copy $1; its main window in win[$1].
 win=()
 launch() {
@@ -130,7 +114,7 @@ play_to_the_name() {
     xdo "$i" mousemove --window "$box" 10 10
     sleep 0.3
     xdo "$i" key Return
-    dialog="$(find_titled "$i" 'ﾊｲｽｺｱ')" || { echo "copy $i: no name dialog" >&2; return 1; }
+    dialog="$(DISPLAY="${displays[$i]}" find_titled 'ﾊｲｽｺｱ' 50)" || { echo "copy $i: no name dialog" >&2; return 1; }
     xdo "$i" mousemove --window "$dialog" 10 10
     sleep 0.5
     xdo "$i" type --delay 100 "$2"
@@ -180,7 +164,7 @@ for ((r = 1; r <= rounds; r++)); do
     wait "$k0" "$k1"
     wait "$holder_pid" || fail "round $r: the holder failed"
     for i in 0 1; do
-        table="$(find_titled "$i" 'High Score')" || fail "round $r: copy $i showed no table"
+        table="$(DISPLAY="${displays[$i]}" find_titled 'High Score' 50)" || fail "round $r: copy $i showed no table"
         # The box's OK is centred 21 pixels above its bottom edge.
         read -r w h <<<"$(window_size "$i" "$table")"
         xdo "$i" mousemove --window "$table" $((w / 2)) $((h - 21)) click 1

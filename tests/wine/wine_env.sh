@@ -6,6 +6,7 @@
 #                                   its own for the test NAME; both go when
 #                                   the script exits
 #   wine_env_start_window_manager   openbox on that display, until the exit
+#   find_titled TITLE [TRIES]       the visible window titled TITLE on $DISPLAY
 
 export WINEARCH=win32
 export WINEDEBUG=-all
@@ -68,4 +69,21 @@ wine_env_enter() {
         echo "FAIL: no X display could be started"
         exit 1
     }
+}
+
+# The visible window titled exactly $1 (compared here: xdotool's own name
+# patterns do not match the double-byte titles), looking $2 times (25 by
+# default) 0.2 s apart.
+find_titled() {
+    local w
+    for _ in $(seq "${2:-25}"); do
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
 }
