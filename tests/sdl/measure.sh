@@ -9,32 +9,15 @@ program="${1:-build/native/tumbravu}"
 secs="${2:-60}"
 audio="${SDL_AUDIODRIVER:-dummy}"
 
-work="$(mktemp -d /tmp/tumbravu-measure-XXXXXX)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
-
-mkdir -p "$work/data"
+# shellcheck source=tests/sdl/measure_env.sh
+. "$(dirname "$0")/measure_env.sh"
+measure_env measure
+measure_start_display
 ticks="$(getconf CLK_TCK)"
 cpu_ms() { awk -v t="$ticks" '{ sub(/.*\) /, ""); split($0, f, " "); print (f[12] + f[13]) * 1000 / t }' "/proc/$1/stat"; }
 
 start_ns="$(date +%s%N)"
-XDG_DATA_HOME="$work/data" TUMBRAVU_SDL_TRACE="$work/trace" SDL_AUDIODRIVER="$audio" \
-  "$program" >/dev/null 2>&1 &
-app_pid=$!
-for _ in $(seq 200); do grep -q '^first-present' "$work/trace" 2>/dev/null && break; sleep 0.02; done
+SDL_AUDIODRIVER="$audio" measure_start_program "$program"
 first_ns="$(awk '/^first-present/ { print $2; exit }' "$work/trace")"
 echo "start to first presented frame: $(( (first_ns - start_ns) / 1000000 )) ms"
 

@@ -11,15 +11,9 @@ after="$2"
 rounds="${3:-3}"
 secs="${4:-20}"
 
-work="$(mktemp -d /tmp/tumbravu-wakes-XXXXXX)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/sdl/measure_env.sh
+. "$(dirname "$0")/measure_env.sh"
+measure_env wakes
 
 # Context switches of each thread: "tid name count" lines.
 switches() {
@@ -48,17 +42,8 @@ cpu_ms() { awk '{ s += $1 } END { print s / 1e6 }' /proc/"$1"/task/*/schedstat; 
 
 one_run() {
   local program="$1"
-  exec 3>"$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -1 "$work/displayfd")"
-  rm -rf "$work/data" "$work/trace"
-  mkdir -p "$work/data"
-  XDG_DATA_HOME="$work/data" TUMBRAVU_SDL_TRACE="$work/trace" "$program" >/dev/null 2>&1 &
-  app_pid=$!
-  for _ in $(seq 200); do grep -q '^first-present' "$work/trace" 2>/dev/null && break; sleep 0.02; done
+  measure_start_display
+  measure_start_program "$program"
   local win
   win="$(xdotool search --sync --onlyvisible --name tumbra | head -1)"
   xdotool windowfocus --sync "$win"
