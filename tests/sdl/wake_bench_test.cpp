@@ -1,10 +1,12 @@
 // How often the native program wakes when it has nothing or little to do:
-// the context switches of each of its threads (voluntary and not, from
-// /proc/PID/task/*/status) over 20 s of attract mode and 20 s paused, sound
+// the voluntary context switches of each of its threads (from
+// /proc/PID/task/*/status: each is a sleep that ended in a wake-up; the
+// switches the scheduler forces on a busy machine are other programs' turns,
+// not wake-ups) over 20 s of attract mode and 20 s paused, sound
 // off, with the dummy audio driver and with the one this machine chooses; and
 // the CPU a held fast drop takes then. A silent program must have no thread
-// of its own waking beside the main one, and attract mode (five pictures a
-// second) must wake at most 12 times a second in all. The figures are
+// of its own waking beside the main one and wake at most once a second in
+// all, and attract mode (five pictures a second) at most 12 times. The figures are
 // printed, thread by thread.
 #include <dirent.h>
 #include <fstream>
@@ -41,7 +43,7 @@ std::map<int, long long> Switches(pid_t pid, std::map<int, std::string> *names) 
         long long n = 0;
         bool seen = false;
         while (std::getline(status, line))
-            if (line.find("ctxt_switches:") != std::string::npos) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
                 n += std::atoll(line.c_str() + line.find(':') + 1);
                 seen = true;
             }
@@ -164,6 +166,7 @@ TEST_P(Wakeups, SilentPausedAndAttractModeWakeSeldom) {
     // The main thread's own waits are the event wait's; no other thread
     // has anything to do.
     EXPECT_LE(paused.total - paused.mainThread, 0.2) << "threads beside the main one woke";
+    EXPECT_LE(paused.total, kMostPausedWakesPerSecond);
     x.Key("Escape");
     x.Key("alt+f");
     x.Key("n");
