@@ -24,6 +24,8 @@ shots="$state/$what/shots"
 
 fail() {
     echo "FAIL: $*"
+    # What Wine said, for a start that went wrong.
+    [ -s "$state/$what/wine.log" ] && tail -n 20 "$state/$what/wine.log"
     exit 1
 }
 

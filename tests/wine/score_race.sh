@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Two copies of tumbravu.exe under Wine, one score file: each plays to its
-# end on an X display of its own, and both confirm their names at the same
-# moment, while a third program holds the file for 2 s as another copy's
-# pass would. Every round, both scores must be in the file.
+# end on an X display of its own, and both confirm their names one right
+# after the other while a third program holds the file for 1.2 s, as another
+# copy's pass would, so that both passes find it busy and meet. Every round, both scores must be in the file.
 #   score_race.sh EXE [ROUNDS]
 # Exit code 77 means skipped: no Windows build has been made.
 set -uo pipefail
@@ -10,7 +10,7 @@ set -uo pipefail
 exe="$1"
 rounds="${2:-1}"
 # How long the third program holds the file around the confirmations.
-hold_ms="${TUMBRAVU_RACE_HOLD_MS:-2000}"
+hold_ms="${TUMBRAVU_RACE_HOLD_MS:-1200}"
 [ -f "$exe" ] || { echo "skipped: no $exe (the win32 preset builds it)"; exit 77; }
 exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 
@@ -139,12 +139,14 @@ for ((r = 1; r <= rounds; r++)); do
     dialog0="$(play_to_the_name 0 wa)" || fail "round $r: copy 0 reached no name dialog"
     launch 1 || fail "round $r: copy 1 showed no window"
     dialog1="$(play_to_the_name 1 wb)" || fail "round $r: copy 1 reached no name dialog"
-    # Both confirm at once. Wine gives keys to one foreground window for all
-    # its processes (copy 1's, the last to play), and a click makes its
-    # window the foreground one: so copy 1 takes Return, and copy 0 a click
-    # on its OK button that starts 0 to 5 ms later (OK acts when the button
-    # is let go, xdotool's 12 ms after the press). OK sits at 71, 7 and is
-    # 29 x 14 of the dialog's 107 x 51 units.
+    # Both confirm while a third program holds the file, so that both
+    # passes find it busy and meet when it is let go. Wine gives keys to one
+    # foreground window for all its processes (copy 1's, the last to play),
+    # and a click makes its window the foreground one: so copy 1 takes
+    # Return first, and copy 0 a click on its OK button 100 to 300 ms later,
+    # once Wine has handed the key over (sooner, on a busy machine, the
+    # click could take the foreground before the key is delivered). OK sits
+    # at 71, 7 and is 29 x 14 of the dialog's 107 x 51 units.
     read -r w h <<<"$(window_size 0 "$dialog0")"
     xdo 0 mousemove --window "$dialog0" $(((71 * 2 + 29) * w / 214)) $(((7 * 2 + 14) * h / 102))
     sleep 0.5
@@ -156,12 +158,9 @@ for ((r = 1; r <= rounds; r++)); do
         sleep 0.01
     done
     grep -q held "$state/held" || fail "round $r: the holder did not get the file"
-    xdo 1 key Return &
-    k1=$!
-    sleep "$(printf '0.%06d' $((RANDOM % 5001)))"
-    xdo 0 click 1 &
-    k0=$!
-    wait "$k0" "$k1"
+    xdo 1 key Return
+    sleep "$(printf '0.%03d' $((100 + RANDOM % 201)))"
+    xdo 0 click 1
     wait "$holder_pid" || fail "round $r: the holder failed"
     for i in 0 1; do
         table="$(DISPLAY="${displays[$i]}" find_titled 'High Score' 50)" || fail "round $r: copy $i showed no table"
