@@ -45,7 +45,8 @@ launch() {
     (cd "$(dirname "$exe")" && LC_ALL=ja_JP.UTF-8 exec wine "$(basename "$exe")") >"$state/$what/wine.log" 2>&1 &
     pid=$!
     win=""
-    for _ in $(seq 150); do
+    # A fresh prefix's first start can take long on a busy machine.
+    for _ in $(seq 300); do
         win="$(xdotool search --onlyvisible --class tumbravu.exe 2>/dev/null | head -1)"
         [ -n "$win" ] && break
         sleep 0.2
