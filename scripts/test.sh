@@ -57,7 +57,11 @@ bash scripts/package.sh
 run_tests native -L bench --verbose
 # Everything else side by side: each test that needs an X server starts its
 # own, each Wine test has a prefix of its own; what measures time runs alone.
-run_tests native -j "$jobs" -LE bench
+run_tests native -j "$jobs" -LE 'bench|sweep'
+# The faults taken to the running program, a few at a time: each round holds
+# it to an exit within 300 ms of a signal, which the disk's flushes of the
+# score file count in, and the main pass keeps the disk far too busy for that.
+run_tests native -j 4 -L sweep
 # The Windows test programs run under Wine as one CTest test each: their own
 # reports name the cases they skipped.
 bash scripts/check_skips.sh wine build/native/wine/gtest/win32_runtime_tests.xml \
