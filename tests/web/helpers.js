@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {serve, launch} = require('./browser.js');
+const {ENGINES, serve, launch} = require('./browser.js');
 const NAVY = 0x000080;
 const FACE = 0xc0c0c0;
 
@@ -132,30 +132,39 @@ async function enterName(page, type) {
 }
 
 
-// Runs the scenario the command line names: the site served on a port of
-// its own, a browser with a fresh profile, so the score file starts absent.
-function runScenario(scenarios) {
-  runNamed(scenarios).catch((e) => {
+// Runs the scenario the command line names, in the engine it names
+// (Chromium when it names none): the site served on a port of its own, a
+// browser with a fresh profile, so the score file starts absent.
+function runScenario(scenarios, cannot = {}) {
+  runNamed(scenarios, cannot).catch((e) => {
     console.error(e);
     process.exit(1);
   });
 }
 
-async function runNamed(scenarios) {
-  const [siteArg, name] = process.argv.slice(2);
+async function runNamed(scenarios, cannot) {
+  const [siteArg, name, engine = 'chromium'] = process.argv.slice(2);
   const scenario = scenarios[name];
-  if (!siteArg || !scenario) {
-    console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR ${Object.keys(scenarios).join('|')}`);
+  if (!siteArg || !scenario || !ENGINES.includes(engine)) {
+    console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR ` +
+        `${Object.keys(scenarios).join('|')} [${ENGINES.join('|')}]`);
     process.exit(2);
   }
   const site = path.resolve(siteArg);
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-web-'));
-  const browser = await launch(profile);
+  const browser = await launch(profile, engine, server);
+  // Whether this engine's automation can drive the named step; where it
+  // cannot, the step is skipped with the reason `cannot` gives.
+  const can = (step) => {
+    const reason = cannot[engine]?.[step];
+    if (reason) console.log(`${name}: step "${step}" skipped in ${engine}: ${reason}`);
+    return !reason;
+  };
   try {
-    await scenario({browser, url, site, server});
-    console.log(`${name}: passed`);
+    await scenario({browser, url, site, server, engine, can});
+    console.log(`${name}: passed in ${engine}`);
   } finally {
     await browser.close();
     server.close();
