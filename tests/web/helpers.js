@@ -131,6 +131,29 @@ async function enterName(page, type) {
   await waitAnnounced(page, 'High Score', 10000);
 }
 
+// Hides the page as a player does who goes to another tab; returns what
+// shows it again. WebKit's windows stand alone there: one is minimized.
+async function hideTab(browser, page) {
+  if (page.hide) {
+    await page.hide();
+    return () => page.show();
+  }
+  const other = await browser.newPage();
+  await other.bringToFront();
+  return async () => {
+    await page.bringToFront();
+    await other.close();
+  };
+}
+
+// Back to `url` in the page's history. A page back from the back-forward
+// cache fires no load event, which puppeteer waits for in vain in Firefox:
+// its address is waited for instead.
+async function goBack(page, url) {
+  await page.evaluate(() => history.back());
+  await page.waitForFunction((u) => location.href === u && document.readyState === 'complete',
+      {timeout: 10000}, url);
+}
 
 // Runs the scenario the command line names, in the engine it names
 // (Chromium when it names none): the site served on a port of its own, a
@@ -173,4 +196,5 @@ async function runNamed(scenarios, cannot) {
 }
 
 module.exports = {NAVY, FACE, sleep, open, firstFrame, pixels, regions, inkRuns, clientPixels, isGrey,
-  announced, waitAnnounced, menu, playToTheEnd, enterName, runScenario};
+  announced, waitAnnounced, menu, playToTheEnd, enterName, hideTab, goBack,
+  runScenario};

@@ -14,6 +14,7 @@ const http = require('node:http');
 const net = require('node:net');
 const path = require('node:path');
 const {Builder, Key, Origin} = require('selenium-webdriver');
+const {Pointer} = require('selenium-webdriver/lib/input');
 
 const DRIVER = process.env.TUMBRAVU_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const MINIBROWSER = process.env.TUMBRAVU_MINIBROWSER ||
@@ -97,6 +98,14 @@ async function driverReady(port, driver) {
   throw new Error('WebKitWebDriver did not answer');
 }
 
+function ended(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill();
+  });
+}
+
 // The source of a call of `fn` with the script's arguments, whose result
 // comes back with the errors the page saw.
 function callSource(fn) {
@@ -120,6 +129,20 @@ class WebKitPage {
       type: async (text) => {
         for (const ch of text) await this.keyboard.press(ch);
       },
+    };
+    // One finger, put down and lifted.
+    this.touchscreen = {
+      touchStart: (x, y) => this.run((d) => {
+        const a = d.actions();
+        const finger = new Pointer('finger', Pointer.Type.TOUCH);
+        return a.insert(finger, finger.move({x: Math.round(x), y: Math.round(y), duration: 0}),
+            finger.press()).perform();
+      }),
+      touchEnd: () => this.run((d) => {
+        const a = d.actions();
+        const finger = new Pointer('finger', Pointer.Type.TOUCH);
+        return a.insert(finger, finger.release()).perform();
+      }),
     };
     this.mouse = {
       click: (x, y) => this.run((d) => d.actions().move({x: Math.round(x), y: Math.round(y),
@@ -259,9 +282,13 @@ class WebKitPage {
     return this.run(() => {});
   }
 
+  // The session goes on in its first window.
   async close() {
-    await this.run((d) => d.close());
-    this.browser.current = null;
+    await this.run(async (d) => {
+      await d.close();
+      await d.switchTo().window(this.browser.first);
+    });
+    this.browser.current = this.browser.first;
   }
 }
 
@@ -272,7 +299,13 @@ class WebKitBrowser {
     this.driver = driver;
     this.server = server;
     this.queue = Promise.resolve();
+    this.first = null;
     this.current = null;
+  }
+
+  async start() {
+    this.first = await this.serially((d) => d.getWindowHandle());
+    this.current = this.first;
   }
 
   serially(command) {
@@ -294,12 +327,13 @@ class WebKitBrowser {
     return page;
   }
 
+  // Returns once the driver and the X server have ended, so that nothing
+  // writes to the profile any more.
   async close() {
     try {
       await this.serially((d) => d.quit());
     } finally {
-      this.driverProcess.kill();
-      this.x.kill();
+      await Promise.all([ended(this.driverProcess), ended(this.x)]);
     }
   }
 }
@@ -312,7 +346,7 @@ async function launch(profile, server) {
   // The browser's data, caches and settings go to the profile folder.
   const env = Object.assign({}, process.env, {DISPLAY: display, HOME: profile,
     XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
-    XDG_CONFIG_HOME: path.join(profile, 'config')});
+    XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'});
   const driverProcess = spawn(DRIVER, [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
   // Its processes warn about a session bus there is none of; errors show.
   driverProcess.stderr.on('data', (d) => {
@@ -329,7 +363,9 @@ async function launch(profile, server) {
       'browserName': 'MiniBrowser',
       'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
     }).build();
-    return new WebKitBrowser(x, driverProcess, driver, server);
+    const browser = new WebKitBrowser(x, driverProcess, driver, server);
+    await browser.start();
+    return browser;
   } catch (e) {
     driverProcess.kill();
     x.kill();
