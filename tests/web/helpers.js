@@ -148,8 +148,13 @@ async function hideTab(browser, page) {
 
 // Back to `url` in the page's history. A page back from the back-forward
 // cache fires no load event, which puppeteer waits for in vain in Firefox:
-// its address is waited for instead.
+// its address is waited for instead. WebKit's driver waits for it itself.
 async function goBack(page, url) {
+  if (page.backWaitsForThePage) {
+    await page.goBack();
+    assert.equal(await page.evaluate(() => location.href), url, 'back at the game');
+    return;
+  }
   await page.evaluate(() => history.back());
   await page.waitForFunction((u) => location.href === u && document.readyState === 'complete',
       {timeout: 10000}, url);

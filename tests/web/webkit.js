@@ -107,14 +107,21 @@ function ended(child) {
 }
 
 // The source of a call of `fn` with the script's arguments, whose result
-// comes back with the errors the page saw.
+// comes back with the errors the page saw. Only a promise is waited for: a
+// page that goes into the back-forward cache while the driver waits for a
+// script's promise never answers.
 function callSource(fn) {
   return `var f = (${fn});
 var seen = function () { return (window.tumbravuSeenErrors || []).splice(0); };
-var args = arguments;
-return Promise.resolve().then(function () { return f.apply(null, args); }).then(
-  function (value) { return {value: value === undefined ? null : value, seen: seen()}; },
-  function (e) { return {thrown: String(e && e.stack || e), seen: seen()}; });`;
+var done = function (value) { return {value: value === undefined ? null : value, seen: seen()}; };
+var failed = function (e) { return {thrown: String(e && e.stack || e), seen: seen()}; };
+var value;
+try {
+  value = f.apply(null, arguments);
+} catch (e) {
+  return failed(e);
+}
+return value && typeof value.then === 'function' ? value.then(done, failed) : done(value);`;
 }
 
 class WebKitPage {
@@ -122,6 +129,7 @@ class WebKitPage {
     this.browser = browser;
     this.handle = handle;
     this.listeners = {console: [], pageerror: []};
+    this.backWaitsForThePage = true;
     this.keyboard = {
       press: (k) => this.keys([['keyDown', k], ['keyUp', k]]),
       down: (k) => this.keys([['keyDown', k]]),
@@ -233,6 +241,8 @@ class WebKitPage {
     await this.run((d) => d.navigate().refresh());
   }
 
+  // The driver's Back waits for the page, also one from the back-forward
+  // cache.
   async goBack() {
     await this.flush();
     await this.run((d) => d.navigate().back());
