@@ -146,6 +146,19 @@ async function hideTab(browser, page) {
   };
 }
 
+// The page to `url`, loaded. Once a page has come back from the
+// back-forward cache, puppeteer's own navigation waits in vain in Firefox:
+// the address is waited for instead.
+async function visit(page, url) {
+  if (page.backWaitsForThePage) {
+    await page.goto(url);
+    return;
+  }
+  await page.evaluate((u) => location.assign(u), url);
+  await page.waitForFunction((u) => location.href === u && document.readyState === 'complete',
+      {timeout: 10000}, url);
+}
+
 // Back to `url` in the page's history. A page back from the back-forward
 // cache fires no load event, which puppeteer waits for in vain in Firefox:
 // its address is waited for instead. WebKit's driver waits for it itself.
@@ -201,5 +214,5 @@ async function runNamed(scenarios, cannot) {
 }
 
 module.exports = {NAVY, FACE, sleep, open, firstFrame, pixels, regions, inkRuns, clientPixels, isGrey,
-  announced, waitAnnounced, menu, playToTheEnd, enterName, hideTab, goBack,
-  runScenario};
+  announced, waitAnnounced, menu, playToTheEnd, enterName, hideTab, visit,
+  goBack, runScenario};

@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {serve, launch} = require('./browser.js');
-const {sleep, open, hideTab, goBack} = require('./helpers.js');
+const {sleep, open, hideTab, visit, goBack} = require('./helpers.js');
 
 async function main() {
   const site = path.resolve(process.argv[2] || '.');
@@ -32,7 +32,7 @@ async function main() {
     const clock = await page.evaluate(() => Module.tumbravu.now());
     let away = 0;
     if (backForward) {
-      await page.goto(url + 'LICENSE');
+      await visit(page, url + 'LICENSE');
       await sleep(random(1500));
       await goBack(page, url);
     } else {

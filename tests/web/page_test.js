@@ -11,7 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {serve} = require('./browser.js');
 const {sleep, open, firstFrame, pixels, regions, announced, waitAnnounced, menu, playToTheEnd,
-  hideTab, goBack, runScenario} = require('./helpers.js');
+  hideTab, visit, goBack, runScenario} = require('./helpers.js');
 
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
@@ -293,7 +293,7 @@ const scenarios = {
     assert.ok((await filledRows(page))[0] > after[0], 'it falls on once shown');
 
     const started = await page.evaluate(() => Module.tumbravuFirstFrame);
-    await page.goto(url + 'LICENSE');
+    await visit(page, url + 'LICENSE');
     await goBack(page, url);
     await sleep(300);
     const back = await page.evaluate(() => ({frame: Module.tumbravuFirstFrame,
