@@ -1,8 +1,8 @@
-// End-to-end tests of the page around the game in the system's headless
-// Chromium: the keys it leaves to the browser, touch, a hidden tab and the
+// End-to-end tests of the page around the game in Chromium, Firefox or
+// WebKit: the keys it leaves to the browser, touch, a hidden tab and the
 // back-forward cache, the window's manners, its size, the page's furniture
 // and offline copy, and what it draws while nothing moves.
-// Usage: node page_test.js SITE_DIR SCENARIO
+// Usage: node page_test.js SITE_DIR SCENARIO [chromium|firefox|webkit]
 'use strict';
 
 const assert = require('node:assert/strict');

@@ -1,5 +1,5 @@
-// End-to-end tests of the site in the system's headless Chromium, driven by
-// puppeteer-core. Usage: node site_test.js SITE_DIR SCENARIO
+// End-to-end tests of the site in Chromium, Firefox or WebKit (browser.js).
+// Usage: node site_test.js SITE_DIR SCENARIO [chromium|firefox|webkit]
 // Each scenario serves the site on a port of its own and starts the browser
 // with a fresh profile, so the score file starts absent.
 'use strict';
