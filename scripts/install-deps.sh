@@ -18,9 +18,10 @@ wine_pkgs=(wine wine32)
 # scripts/package.sh: the Windows exe, the .deb and the zips; the tests check them.
 package_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 emscripten dpkg-dev lintian appstream
   desktop-file-utils man-db zip unzip)
-# The web build (emscripten brings node) and its tests in headless Chromium.
+# The web build (emscripten brings node) and its tests in headless Chromium,
+# Firefox ESR and WebKitGTK (its WebDriver and MiniBrowser, Safari's engine).
 web_pkgs=(cmake make emscripten python3)
-browser_pkgs=(chromium fonts-ipafont-gothic)
+browser_pkgs=(chromium firefox-esr webkit2gtk-driver fonts-ipafont-gothic)
 
 pkgs=("${native_pkgs[@]}")
 if [ "$want" = web ]; then pkgs=("${web_pkgs[@]}"); fi

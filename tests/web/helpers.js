@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {serve, launch} = require('./browser.js');
+const {ENGINES, serve, launch} = require('./browser.js');
 const NAVY = 0x000080;
 const FACE = 0xc0c0c0;
 
@@ -131,31 +131,81 @@ async function enterName(page, type) {
   await waitAnnounced(page, 'High Score', 10000);
 }
 
+// Hides the page as a player does who goes to another tab; returns what
+// shows it again. WebKit's windows stand alone there: one is minimized.
+async function hideTab(browser, page) {
+  if (page.hide) {
+    await page.hide();
+    return () => page.show();
+  }
+  const other = await browser.newPage();
+  await other.bringToFront();
+  return async () => {
+    await page.bringToFront();
+    await other.close();
+  };
+}
 
-// Runs the scenario the command line names: the site served on a port of
-// its own, a browser with a fresh profile, so the score file starts absent.
-function runScenario(scenarios) {
-  runNamed(scenarios).catch((e) => {
+// The page to `url`, loaded. Once a page has come back from the
+// back-forward cache, puppeteer's own navigation waits in vain in Firefox:
+// the address is waited for instead.
+async function visit(page, url) {
+  if (page.backWaitsForThePage) {
+    await page.goto(url);
+    return;
+  }
+  await page.evaluate((u) => location.assign(u), url);
+  await page.waitForFunction((u) => location.href === u && document.readyState === 'complete',
+      {timeout: 10000}, url);
+}
+
+// Back to `url` in the page's history. A page back from the back-forward
+// cache fires no load event, which puppeteer waits for in vain in Firefox:
+// its address is waited for instead. WebKit's driver waits for it itself.
+async function goBack(page, url) {
+  if (page.backWaitsForThePage) {
+    await page.goBack();
+    assert.equal(await page.evaluate(() => location.href), url, 'back at the game');
+    return;
+  }
+  await page.evaluate(() => history.back());
+  await page.waitForFunction((u) => location.href === u && document.readyState === 'complete',
+      {timeout: 10000}, url);
+}
+
+// Runs the scenario the command line names, in the engine it names
+// (Chromium when it names none): the site served on a port of its own, a
+// browser with a fresh profile, so the score file starts absent.
+function runScenario(scenarios, cannot = {}) {
+  runNamed(scenarios, cannot).catch((e) => {
     console.error(e);
     process.exit(1);
   });
 }
 
-async function runNamed(scenarios) {
-  const [siteArg, name] = process.argv.slice(2);
+async function runNamed(scenarios, cannot) {
+  const [siteArg, name, engine = 'chromium'] = process.argv.slice(2);
   const scenario = scenarios[name];
-  if (!siteArg || !scenario) {
-    console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR ${Object.keys(scenarios).join('|')}`);
+  if (!siteArg || !scenario || !ENGINES.includes(engine)) {
+    console.error(`usage: node ${path.basename(process.argv[1])} SITE_DIR ` +
+        `${Object.keys(scenarios).join('|')} [${ENGINES.join('|')}]`);
     process.exit(2);
   }
   const site = path.resolve(siteArg);
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-web-'));
-  const browser = await launch(profile);
+  const browser = await launch(profile, engine, server);
+  // Whether this engine's automation can drive the named step; where it
+  // cannot, the step is skipped with the reason `cannot` gives.
+  const can = (step) => {
+    const reason = cannot[engine]?.[step];
+    if (reason) console.log(`${name}: step "${step}" skipped in ${engine}: ${reason}`);
+    return !reason;
+  };
   try {
-    await scenario({browser, url, site, server});
-    console.log(`${name}: passed`);
+    await scenario({browser, url, site, server, engine, can});
+    console.log(`${name}: passed in ${engine}`);
   } finally {
     await browser.close();
     server.close();
@@ -164,4 +214,5 @@ async function runNamed(scenarios) {
 }
 
 module.exports = {NAVY, FACE, sleep, open, firstFrame, pixels, regions, inkRuns, clientPixels, isGrey,
-  announced, waitAnnounced, menu, playToTheEnd, enterName, runScenario};
+  announced, waitAnnounced, menu, playToTheEnd, enterName, hideTab, visit,
+  goBack, runScenario};

@@ -4,22 +4,23 @@
 // still while the tab was hidden (it may go on only for the moments the
 // browser takes to tell the page), that the program still takes keys, and
 // that nothing was logged as an error. Prints the rounds and the failures.
-// Usage: node hidden_rounds.js SITE_DIR [ROUNDS]
+// Usage: node hidden_rounds.js SITE_DIR [ROUNDS] [chromium|firefox|webkit]
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {serve, launch} = require('./browser.js');
-const {sleep, open} = require('./helpers.js');
+const {sleep, open, hideTab, visit, goBack} = require('./helpers.js');
 
 async function main() {
   const site = path.resolve(process.argv[2] || '.');
   const rounds = Number(process.argv[3] || 40);
+  const engine = process.argv[4] || 'chromium';
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-rounds-'));
-  const browser = await launch(profile);
+  const browser = await launch(profile, engine, server);
   const {page, errors} = await open(browser, url);
   await page.keyboard.press('ArrowLeft');
   const failures = [];
@@ -31,15 +32,13 @@ async function main() {
     const clock = await page.evaluate(() => Module.tumbravu.now());
     let away = 0;
     if (backForward) {
-      await page.goto(url + 'LICENSE');
+      await visit(page, url + 'LICENSE');
       await sleep(random(1500));
-      await page.goBack();
+      await goBack(page, url);
     } else {
-      const other = await browser.newPage();
-      await other.bringToFront();
+      const show = await hideTab(browser, page);
       await sleep(random(1500));
-      await page.bringToFront();
-      await other.close();
+      await show();
     }
     away = Date.now() - t0;
     const passed = (await page.evaluate(() => Module.tumbravu.now())) - clock;
@@ -67,7 +66,7 @@ async function main() {
     if (errors.length) bad.push(`errors ${errors.splice(0).join('; ')}`);
     if (bad.length) failures.push(`round ${round} (${backForward ? 'back' : 'hidden'}): ${bad.join(', ')}`);
   }
-  console.log(`${rounds} rounds, ${failures.length} failures`);
+  console.log(`${engine}: ${rounds} rounds, ${failures.length} failures`);
   for (const f of failures) console.log(`  ${f}`);
   await browser.close();
   server.close();

@@ -1,8 +1,8 @@
-// End-to-end tests of the page around the game in the system's headless
-// Chromium: the keys it leaves to the browser, touch, a hidden tab and the
+// End-to-end tests of the page around the game in Chromium, Firefox or
+// WebKit: the keys it leaves to the browser, touch, a hidden tab and the
 // back-forward cache, the window's manners, its size, the page's furniture
 // and offline copy, and what it draws while nothing moves.
-// Usage: node page_test.js SITE_DIR SCENARIO
+// Usage: node page_test.js SITE_DIR SCENARIO [chromium|firefox|webkit]
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -11,7 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {serve} = require('./browser.js');
 const {sleep, open, firstFrame, pixels, regions, announced, waitAnnounced, menu, playToTheEnd,
-  runScenario} = require('./helpers.js');
+  hideTab, visit, goBack, runScenario} = require('./helpers.js');
 
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
@@ -205,8 +205,9 @@ const scenarios = {
   // drops the piece to the bottom, the page's own touch gestures are kept
   // off the game, the pause control pauses, and the name dialog's field
   // takes the focus from a tap (so the phone's keyboard opens).
-  async touch({browser, url}) {
-    const {page, errors} = await open(browser, url, PHONE);
+  async touch({browser, url, can}) {
+    const phone = can('phone') ? PHONE : {width: PHONE.width, height: PHONE.height};
+    const {page, errors} = await open(browser, url, phone);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
     assert.ok(box.left >= 0 && box.right <= PHONE.width, `fits across: ${JSON.stringify(box)}`);
     const looks = await page.$eval('#window', (w) => {
@@ -216,11 +217,10 @@ const scenarios = {
         menuCancelled: !document.getElementById('screen').dispatchEvent(menu)};
     });
     assert.deepEqual(looks, {touchAction: 'none', userSelect: 'none', menuCancelled: true});
-    const cdp = await page.createCDPSession();
     const hold = async (p, ms) => {
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [p]});
+      await page.touchscreen.touchStart(p.x, p.y);
       await sleep(ms);
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await page.touchscreen.touchEnd();
     };
     const drop = await clientPoint(page, 190, 250);
     await hold(drop, 100);  // the first press starts the game
@@ -248,9 +248,12 @@ const scenarios = {
       assert.ok(Date.now() < until, 'the game did not end');
       await hold(drop, 300);
     }
+    // The OK button's middle: 23 px high, 12 px above the box's inside,
+    // which is 3 px of frame above the layer's bottom.
     const ok = await page.evaluate(() => {
       const b = document.getElementById('layer').getBoundingClientRect();
-      return {x: b.left + b.width / 2, y: b.bottom - 20};
+      const k = b.height / Module.tumbravu.layerRect().h;
+      return {x: b.left + b.width / 2, y: b.bottom - (3 + 12 + 23 / 2) * k};
     });
     await hold(ok, 50);  // the Game Over box's OK
     await page.waitForSelector('#name-field', {visible: true, timeout: 20000});
@@ -274,15 +277,13 @@ const scenarios = {
     await sleep(1200);
     const before = await filledRows(page);
     const clock = await page.evaluate(() => Module.tumbravu.now());
-    const other = await browser.newPage();
-    await other.bringToFront();
+    const show = await hideTab(browser, page);
     await sleep(300);
     const hidden = await page.evaluate(() => ({state: document.visibilityState,
       audio: Module.tumbravu.audioState()}));
     assert.deepEqual(hidden, {state: 'hidden', audio: 'suspended'});
     await sleep(3000);
-    await page.bringToFront();
-    await other.close();
+    await show();
     const passed = (await page.evaluate(() => Module.tumbravu.now())) - clock;
     assert.ok(passed < 1200, `the clock went on ${passed} ms over 3.3 s hidden`);
     const after = await filledRows(page);
@@ -292,8 +293,8 @@ const scenarios = {
     assert.ok((await filledRows(page))[0] > after[0], 'it falls on once shown');
 
     const started = await page.evaluate(() => Module.tumbravuFirstFrame);
-    await page.goto(url + 'LICENSE');
-    await page.goBack();
+    await visit(page, url + 'LICENSE');
+    await goBack(page, url);
     await sleep(300);
     const back = await page.evaluate(() => ({frame: Module.tumbravuFirstFrame,
       ended: !document.getElementById('ended').hidden}));
@@ -340,7 +341,8 @@ const scenarios = {
 
   // The largest whole scale that fits the viewport, and the menus' text
   // drawn at the device's resolution on a dense screen.
-  async sizeAndDensity({browser, url}) {
+  async sizeAndDensity({browser, url, can}) {
+    const dense = can('density');
     const cases = [
       // viewport, device pixels per window pixel
       [{width: 800, height: 600, deviceScaleFactor: 1}, 1],
@@ -350,6 +352,7 @@ const scenarios = {
       [{width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 4],
     ];
     for (const [viewport, scale] of cases) {
+      if (viewport.deviceScaleFactor !== 1 && !dense) continue;
       const {page, errors} = await open(browser, url, viewport);
       await sleep(300);
       const got = await page.evaluate(() => Module.tumbravu.windowSize().scale);
@@ -359,6 +362,7 @@ const scenarios = {
     }
     // At 2 device pixels a pixel, text drawn at 1x and doubled would fill
     // whole 2 x 2 blocks; drawn at the device's resolution it does not.
+    if (!dense) return;
     const {page} = await open(browser, url, {width: 370, height: 400, deviceScaleFactor: 2});
     await sleep(300);
     const split = await page.evaluate(() => {
@@ -381,7 +385,7 @@ const scenarios = {
   // icon, a loading state and a line on how to play; it carries its
   // manifest's icons and the licence; it says so in words when its program
   // cannot load, also when opened from a folder.
-  async pageFurniture({browser, url, site}) {
+  async pageFurniture({browser, url, site, can}) {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => {
       document.addEventListener('DOMContentLoaded', () => {
@@ -449,7 +453,7 @@ const scenarios = {
     await local.waitForSelector('#failed', {visible: true, timeout: 5000});
     assert.match(await local.$eval('#failed', (e) => e.textContent), /needs a web server/);
     await sleep(300);
-    assert.deepEqual(localErrors, []);
+    if (can('folderConsole')) assert.deepEqual(localErrors, []);
   },
 
   // After one visit the site loads with its server stopped.
@@ -542,4 +546,16 @@ const scenarios = {
   },
 };
 
-runScenario(scenarios);
+// Steps an engine's automation cannot drive, and why.
+const CANNOT = {
+  webkit: {
+    density: 'WebDriver sets no device density in WebKitGTK: the cases at 2 and 3 device ' +
+      'pixels a CSS pixel are left out',
+    folderConsole: 'its errors are watched by a script the site\'s server puts in each page, ' +
+      'which a page opened from a folder does not have',
+    phone: 'WebDriver sets no device density or phone emulation in WebKitGTK: the phone\'s ' +
+      'width and height at 1 device pixel a pixel instead',
+  },
+};
+
+runScenario(scenarios, CANNOT);

@@ -1,5 +1,5 @@
-// End-to-end tests of the site in the system's headless Chromium, driven by
-// puppeteer-core. Usage: node site_test.js SITE_DIR SCENARIO
+// End-to-end tests of the site in Chromium, Firefox or WebKit (browser.js).
+// Usage: node site_test.js SITE_DIR SCENARIO [chromium|firefox|webkit]
 // Each scenario serves the site on a port of its own and starts the browser
 // with a fresh profile, so the score file starts absent.
 'use strict';
@@ -58,13 +58,22 @@ const scenarios = {
       const runs = inkRuns(shot, left, left + 130, top, top + 60, (p) => p !== back, 2);
       return runs;
     };
-    const before = await well();
+    // The waiting piece blinks: it is looked for until it shows.
+    const shown = async () => {
+      for (let i = 0; i < 40; i++) {
+        const runs = await well();
+        if (runs.length > 0) return runs;
+        await sleep(50);
+      }
+      return [];
+    };
+    const before = await shown();
     assert.equal(before.length, 1, 'one piece waits');
     await page.keyboard.press('ArrowLeft');
     let after = before;
-    for (let i = 0; i < 200 && after[0].from === before[0].from; i++) {
+    for (let i = 0; i < 200 && after.length > 0 && after[0].from === before[0].from; i++) {
       await sleep(50);
-      after = await well();
+      after = await shown();
     }
     assert.equal(after.length, 1);
     assert.ok(after[0].from < before[0].from, `the piece moved left: ${JSON.stringify([before, after])}`);
@@ -95,7 +104,7 @@ const scenarios = {
   // Two games to their end: an ASCII and a Japanese name (through the input
   // method's composition) in the name dialog, both in the High Score box,
   // and the same table from the High Score command after a reload.
-  async gameOverAndNames({browser, url}) {
+  async gameOverAndNames({browser, url, can}) {
     const {page, errors} = await open(browser, url);
     await playToTheEnd(page);
     await page.keyboard.press('Enter');
@@ -107,8 +116,12 @@ const scenarios = {
     await sleep(300);
     await playToTheEnd(page);
     await page.keyboard.press('Enter');
-    const cdp = await page.createCDPSession();
     await enterName(page, async () => {
+      if (!can('composition')) {
+        await page.keyboard.type('\u5c71\u7530');
+        return;
+      }
+      const cdp = await page.createCDPSession();
       await cdp.send('Input.imeSetComposition', {text: '\u3084\u307e', selectionStart: 2,
         selectionEnd: 2});
       await sleep(100);
@@ -142,4 +155,12 @@ const scenarios = {
   },
 };
 
-runScenario(scenarios);
+// Steps an engine's automation cannot drive, and why.
+const CANNOT = {
+  firefox: {composition: 'puppeteer drives Firefox over WebDriver BiDi, which has no ' +
+    'input-method composition; the Japanese name is typed as its characters instead'},
+  webkit: {composition: 'WebDriver has no input-method composition; the Japanese name is ' +
+    'typed as its characters instead'},
+};
+
+runScenario(scenarios, CANNOT);
