@@ -16,6 +16,11 @@
 // close whose bytes differ from those writes them in one committed
 // transaction. Neither writes anything by itself.
 //
+// WebKit drops IndexedDB writes begun while a page is being left (reloaded,
+// closed), which is when the last settings are written: what is written
+// then goes to localStorage as well, which it keeps, and the next open of
+// that file takes it back where it is newer than what IndexedDB holds.
+//
 // Without the Web Locks API each open goes ahead at once: the bytes are
 // still read afresh at every open and written only when changed, so only
 // two passes at the very same moment can meet. Without IndexedDB there is
@@ -29,6 +34,7 @@ Module['tumbravuStorage'] = (function () {
   var STORE = 'FILE_DATA';
   var FILE_MODE = 33206;  // a regular file, rw for all, as the folder holds it
   var LOCK_PREFIX = 'tumbravu-file:';
+  var LEFT_PREFIX = 'tumbravu-written-when-left:';
 
   var dir = null;
   var db = null;
@@ -91,14 +97,17 @@ Module['tumbravuStorage'] = (function () {
     });
   }
 
-  // The stored bytes of `path`, or null when there is no such file.
+  // The stored bytes of `path` (null when there is no such file) and when
+  // they were stored.
   function readStored(path) {
     return new Promise(function (resolve, reject) {
       try {
         var request = db.transaction([STORE], 'readonly').objectStore(STORE).get(path);
         request.onsuccess = function () {
           var entry = request.result;
-          resolve(entry && entry.contents ? new Uint8Array(entry.contents) : null);
+          var bytes = entry && entry.contents ? new Uint8Array(entry.contents) : null;
+          var time = entry && entry.timestamp ? new Date(entry.timestamp).getTime() : -Infinity;
+          resolve({bytes: bytes, time: time});
         };
         request.onerror = function () {
           reject(request.error);
@@ -109,8 +118,9 @@ Module['tumbravuStorage'] = (function () {
     });
   }
 
-  // Stores `bytes` as `path` (null removes it); resolves when committed.
-  function writeStored(path, bytes) {
+  // Stores `bytes` as `path` at `time` (null removes it); resolves when
+  // committed.
+  function writeStored(path, bytes, time) {
     return new Promise(function (resolve) {
       var tx;
       try {
@@ -119,7 +129,7 @@ Module['tumbravuStorage'] = (function () {
         if (bytes === null)
           store.delete(path);
         else
-          store.put({timestamp: new Date(), mode: FILE_MODE, contents: bytes}, path);
+          store.put({timestamp: new Date(time), mode: FILE_MODE, contents: bytes}, path);
       } catch (e) {
         resolve(false);
         return;
@@ -147,6 +157,61 @@ Module['tumbravuStorage'] = (function () {
         if (tx.commit) tx.commit();
       } catch (e) {
       }
+    });
+  }
+
+  function hasLocalStorage() {
+    try {
+      return typeof localStorage !== 'undefined' && localStorage !== null;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // A write made while the page is left, kept in localStorage too.
+  function keepWhenLeft(path, bytes, time) {
+    if (!hasLocalStorage()) return;
+    var text = '';
+    if (bytes !== null)
+      for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+    try {
+      localStorage.setItem(LEFT_PREFIX + path,
+          JSON.stringify({time: time, data: bytes === null ? null : btoa(text)}));
+    } catch (e) {
+    }
+  }
+
+  // What a page left with for `path`, if it is newer than `stored`: then the
+  // store is brought up to it (under the caller's lock). Either way the
+  // kept copy goes once the store holds the newest.
+  function takeBackWhatWasLeft(path, stored) {
+    if (!hasLocalStorage()) return Promise.resolve(stored);
+    var kept = null;
+    try {
+      kept = JSON.parse(localStorage.getItem(LEFT_PREFIX + path) || 'null');
+    } catch (e) {
+      kept = null;
+    }
+    if (!kept) return Promise.resolve(stored);
+    var forget = function () {
+      try {
+        localStorage.removeItem(LEFT_PREFIX + path);
+      } catch (e) {
+      }
+    };
+    if (!(kept.time > stored.time)) {
+      forget();
+      return Promise.resolve(stored);
+    }
+    var bytes = null;
+    if (kept.data !== null) {
+      var raw = atob(kept.data);
+      bytes = new Uint8Array(raw.length);
+      for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    }
+    return writeStored(path, bytes, kept.time).then(function (ok) {
+      if (ok) forget();
+      return {bytes: bytes, time: kept.time};
     });
   }
 
@@ -234,8 +299,13 @@ Module['tumbravuStorage'] = (function () {
               resolve(0);
               return;
             }
-            return readStored(path).then(
-                function (bytes) {
+            return readStored(path)
+                .then(function (stored) {
+                  return exclusive ? takeBackWhatWasLeft(path, stored) : stored;
+                })
+                .then(
+                function (stored) {
+                  var bytes = stored.bytes;
                   if (served) {
                     unlock(path);
                     return;
@@ -270,7 +340,9 @@ Module['tumbravuStorage'] = (function () {
       return Promise.resolve();
     }
     seen.set(path, bytes);
-    return writeStored(path, bytes).then(function (ok) {
+    var time = Date.now();
+    if (leaving) keepWhenLeft(path, bytes, time);
+    return writeStored(path, bytes, time).then(function (ok) {
       if (ok && channel) channel.postMessage({path: path, contents: bytes});
       unlock(path);
     });
