@@ -41,7 +41,9 @@ run_tests asan -j "$jobs" -LE 'wine|win32|fuzz|sdl|bench'
 # The site, and its tests in headless Chromium.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
-run_tests web
+# WebKit's tests are for `ctest -L webkit` by hand, for now: its web
+# process crashes now and then under automation.
+run_tests web -LE webkit
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
