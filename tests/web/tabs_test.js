@@ -10,8 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {serve, launch} = require('./browser.js');
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const {sleep, announced, playToTheEnd} = require('./helpers.js');
 
 // Each tab in a window of its own: a tab behind another one is hidden, and
 // a hidden page stands still, so tabs that play at once must all be shown.
@@ -40,10 +39,6 @@ async function open(browser, url) {
   return page;
 }
 
-async function announced(page) {
-  return page.$eval('#announce', (e) => e.textContent);
-}
-
 // Polled by time, not by animation frames.
 async function waitAnnounced(page, words, ms) {
   await page.waitForFunction((w) => document.getElementById('announce').textContent.includes(w),
@@ -58,14 +53,8 @@ async function waitNameField(page) {
 }
 
 // Plays with fast drops until the game is over, and closes its box.
-async function playToTheEnd(page) {
-  const until = Date.now() + 120000;
-  while (!(await announced(page)).includes('Game Over')) {
-    assert.ok(Date.now() < until, 'the game did not end');
-    await page.keyboard.down('ArrowDown');
-    await sleep(200);
-    await page.keyboard.up('ArrowDown');
-  }
+async function playToTheName(page) {
+  await playToTheEnd(page);
   await page.keyboard.press('Enter');
   await waitNameField(page);
   await sleep(200);
@@ -126,7 +115,7 @@ async function oneAfterAnother(browser, url, tabs) {
   for (let i = 0; i < tabs; i++) pages.push(await open(browser, url));
   for (let i = 0; i < tabs; i++) {
     await pages[i].bringToFront();
-    await playToTheEnd(pages[i]);
+    await playToTheName(pages[i]);
     await pages[i].keyboard.type(names(tabs)[i]);
     await confirmName(pages[i]);
   }
@@ -138,7 +127,7 @@ async function oneAfterAnother(browser, url, tabs) {
 async function atOnce(browser, url, tabs) {
   const pages = [];
   for (let i = 0; i < tabs; i++) pages.push(await open(browser, url));
-  await Promise.all(pages.map((p) => playToTheEnd(p)));
+  await Promise.all(pages.map((p) => playToTheName(p)));
   for (let i = 0; i < tabs; i++) await pages[i].keyboard.type(names(tabs)[i]);
   await Promise.all(pages.map((p) => confirmName(p)));
   assertAllKept(await storedTable(pages[0]), names(tabs));
@@ -156,7 +145,7 @@ const scenarios = {
   async idleTabClosedAfterARecord(browser, url) {
     const idle = await open(browser, url);
     const player = await open(browser, url);
-    await playToTheEnd(player);
+    await playToTheName(player);
     await player.keyboard.type('TabA');
     await confirmName(player);
     await idle.close({runBeforeUnload: true});
