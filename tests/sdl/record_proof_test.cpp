@@ -4,6 +4,7 @@
 // The keys and the pauses between them are drawn at random, from a seed the
 // test prints (TUMBRAVU_PROOF_SEED sets it; TUMBRAVU_PROOF_SECONDS the
 // length of the play).
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -230,9 +231,15 @@ TEST(RecordProof, ALiveGameReplaysToTheSamePictureAndScoreFile) {
     // Each game that entered the table was kept under its entry's name, and
     // its recording plays to the table as it was written then.
     std::vector<std::string> best = FilesStarting(data, "best-");
-    int entries = 0;
-    for (size_t at = 2; at < 44; at += 14) entries += xtest::Int32At(liveScores, at) > 0;
-    EXPECT_EQ(best.size(), static_cast<size_t>(entries));
+    // Two equal entries (same score, same name) share one.
+    std::vector<std::vector<uint8_t>> entries;
+    for (size_t at = 2; at < 44; at += 14) {
+        std::vector<uint8_t> entry(liveScores.begin() + at, liveScores.begin() + at + 14);
+        if (xtest::Int32At(liveScores, at) > 0 &&
+            std::find(entries.begin(), entries.end(), entry) == entries.end())
+            entries.push_back(entry);
+    }
+    EXPECT_EQ(best.size(), entries.size());
     for (const std::string &name : best) {
         SCOPED_TRACE(name);
         const std::string dir = x.dir() + "/" + name + ".dir";
