@@ -105,6 +105,7 @@ class Player {
 
     int Draw(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
     int namesTyped() const { return namesTyped_; }
+    int gamesEnded() const { return gamesEnded_; }
 
   private:
     // Whether the trace shows a game over since the last look.
@@ -118,6 +119,7 @@ class Player {
     }
 
     void FinishGame() {
+        ++gamesEnded_;
         size_t from = x_->Trace().size();
         SleepMs(Draw(100, 1200));
         x_->Key("Return");
@@ -143,6 +145,7 @@ class Player {
     std::mt19937 random_;
     size_t seen_ = 0;
     int namesTyped_ = 0;
+    int gamesEnded_ = 0;
 };
 
 struct Pixels {
@@ -211,7 +214,9 @@ TEST(RecordProof, ALiveGameReplaysToTheSamePictureAndScoreFile) {
     ASSERT_GE(player.namesTyped(), 1);
     EXPECT_EQ(xtest::NameAt(liveScores, 6), "abab") << "the name typed, copied and pasted";
     ASSERT_GT(FileSize(recording), 0);
-    std::printf("played %lld ms, recording %lld bytes\n", played, FileSize(recording));
+    // The games that ended, and the one the signal cut short.
+    std::printf("played %lld ms, %d games, recording %lld bytes\n", played,
+                player.gamesEnded() + 1, FileSize(recording));
     RecordProperty("recording_bytes", std::to_string(FileSize(recording)));
     EXPECT_LE(FileSize(recording) * 300000 / played, 30 * 1024) << "more than 30 KB for 5 minutes";
 

@@ -20,7 +20,7 @@ one() {
     "$build/tests/sdl/sdl_record_proof" >"$out/round-$n.log" 2>&1
   local status=$?
   local sizes
-  sizes="$(grep -o 'played [0-9]* ms, recording [0-9]* bytes' "$out/round-$n.log" || echo 'no recording')"
+  sizes="$(grep -o 'played [0-9]* ms, [0-9]* games, recording [0-9]* bytes' "$out/round-$n.log" || echo 'no recording')"
   if [ "$status" -eq 0 ]; then
     echo "round $n seed $seed: $sizes: replayed exactly"
   else
@@ -42,4 +42,5 @@ done
 wait
 cat "$out"/result-* | sort -t' ' -k2 -n
 failed="$(cat "$out"/result-* | grep -c FAILED || true)"
-echo "rounds $rounds, failed $failed"
+games="$(cat "$out"/result-* | grep 'replayed exactly' | grep -o '[0-9]* games' | awk '{n += $1} END {print n + 0}')"
+echo "rounds $rounds, failed $failed, games replayed exactly $games"
