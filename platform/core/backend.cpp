@@ -27,7 +27,20 @@ void ResetCore() {
     GdiChanged();
 }
 
+namespace {
+InputTap *gInputTap = nullptr;
+}
+
+void SetInputTap(InputTap *tap) {
+    gInputTap = tap;
+}
+
 void QueueInput(const InputEvent &event) {
+    if (gInputTap && gInputTap->Take(event)) return;
+    QueueInputPastTap(event);
+}
+
+void QueueInputPastTap(const InputEvent &event) {
     QueueEntry entry;
     entry.isInput = true;
     entry.input = event;

@@ -184,6 +184,40 @@ Backend *CurrentBackend();
 // Called by a backend to hand input to the core (from within Wait, or before).
 void QueueInput(const InputEvent &event);
 
+// Input on its way into the queue, seen before it is queued: a recorder logs
+// it where it came, a player takes its display's own input for itself.
+class InputTap {
+  public:
+    virtual ~InputTap() = default;
+    // True when the tap has taken `event`, which is then not queued.
+    virtual bool Take(const InputEvent &event) = 0;
+};
+
+// The tap in use, or none (the default).
+void SetInputTap(InputTap *tap);
+// Queues input without showing it to the tap: for the player's own input.
+void QueueInputPastTap(const InputEvent &event);
+
+// Opens and closes of the files in the Windows directory (its own files, not
+// those of folders below it), for a recorder and a player. `path` is the host
+// path, `name` the file's name in the folder.
+class FileTap {
+  public:
+    virtual ~FileTap() = default;
+    // Before the open is tried. True forces the open to fail with `*error`
+    // without trying it; false lets it go on (the tap may have made the file
+    // what it must be first).
+    virtual bool BeforeOpen(const std::string &path, const std::string &name, DWORD *error) = 0;
+    // After the open was tried (and not forced): `error` 0 when it opened.
+    virtual void Opened(const std::string &path, const std::string &name, DWORD error) = 0;
+    // After a handle of the file was closed: `wrote`, it changed the file.
+    virtual void Closed(const std::string &path, const std::string &name, bool wrote) = 0;
+};
+
+// The tap in use, or none (the default). It sees opens before the shared
+// store's claim (SetSharedFiles), so a player keeps to a folder of its own.
+void SetFileTap(FileTap *tap);
+
 // The main window's client area as the core holds it, all of it marked
 // changed: outside a paint's copies, what the last present showed. For a
 // backend that must draw the window again. False when there is none.

@@ -42,7 +42,8 @@ struct OpenFile {
     bool inPlace = false;     // no copy could be made beside the file
     bool claimed = false;     // the shared store's claim is held for `claimPath`
     std::string claimPath;
-    bool wrote = false;  // the handle has changed the file
+    bool wrote = false;   // the handle has changed the file
+    std::string tapName;  // its name in the Windows directory, for the file tap
 };
 
 // Handles are small integers dressed as pointers: slot i is handle
@@ -71,6 +72,11 @@ DWORD &LastError() {
 SharedFiles *&Shared() {
     static SharedFiles *files = nullptr;
     return files;
+}
+
+FileTap *&Tap() {
+    static FileTap *tap = nullptr;
+    return tap;
 }
 
 // The Win32 code for a failed open's errno, as Windows answers the same
@@ -161,6 +167,17 @@ std::string HostPath(const char *name) {
         if (path[i] == '\\') path[i] = '/';
     }
     return path;
+}
+
+// The name of `path` when it is a file of the Windows directory itself.
+bool NameInWindowsDirectory(const std::string &path, std::string *name) {
+    std::string dir = GivenDirectory();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || path.size() <= dir.size() + 1 || path.compare(0, dir.size(), dir) != 0 ||
+        path[dir.size()] != '/')
+        return false;
+    *name = path.substr(dir.size() + 1);
+    return name->find('/') == std::string::npos;
 }
 
 bool WriteAll(int fd, const char *bytes, size_t size) {
@@ -345,6 +362,10 @@ void SetSharedFiles(SharedFiles *files) {
     Shared() = files;
 }
 
+void SetFileTap(FileTap *tap) {
+    Tap() = tap;
+}
+
 }  // namespace plat
 
 extern "C" {
@@ -513,11 +534,32 @@ static BOOL WriteHostFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD 
 }
 
 // The file calls as the journal shows them (see vt.h).
+// The file tap's part of an open: it may force the outcome, and it is told
+// the outcome of the open that was tried.
+static HANDLE OpenTapped(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                         DWORD disposition, DWORD flags, HANDLE templateFile) {
+    plat::FileTap *tap = plat::Tap();
+    std::string path = name != nullptr ? plat::HostPath(name) : std::string();
+    std::string tapName;
+    if (tap == nullptr || !plat::NameInWindowsDirectory(path, &tapName))
+        return OpenHostFile(name, access, shareMode, security, disposition, flags, templateFile);
+    DWORD forced = 0;
+    if (tap->BeforeOpen(path, tapName, &forced)) {
+        plat::LastError() = forced;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle =
+        OpenHostFile(name, access, shareMode, security, disposition, flags, templateFile);
+    plat::OpenFile *file = plat::FromHandle(handle);
+    if (file != nullptr) file->tapName = tapName;
+    tap->Opened(path, tapName, file != nullptr ? 0 : plat::LastError());
+    return handle;
+}
+
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                           HANDLE templateFile) {
-    HANDLE handle =
-        OpenHostFile(name, access, shareMode, security, disposition, flags, templateFile);
+    HANDLE handle = OpenTapped(name, access, shareMode, security, disposition, flags, templateFile);
     plat::JournalCall("CreateFileA",
                       {static_cast<int64_t>(access), static_cast<int64_t>(shareMode),
                        static_cast<int64_t>(disposition), handle != INVALID_HANDLE_VALUE ? 1 : 0},
@@ -594,8 +636,10 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     bool claimed = file->claimed;
     bool wrote = file->wrote;
     std::string claimPath = file->claimPath;
+    std::string tapName = file->tapName;
     *file = plat::OpenFile();
     if (claimed && plat::Shared() != nullptr) plat::Shared()->Release(claimPath, wrote);
+    if (!tapName.empty() && plat::Tap() != nullptr) plat::Tap()->Closed(claimPath, tapName, wrote);
     return TRUE;
 }
 
