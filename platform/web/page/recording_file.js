@@ -123,5 +123,5 @@
     });
   };
 
-  T.RECORDING_EXTENSION = '.tbrec';
+  T.RECORDING_EXTENSION = '.tumbrec';
 })(Module['tumbravu']);

@@ -217,6 +217,56 @@
       return file;
     });
   };
+
+  // The kept recordings as this tab last brought them in or stored them,
+  // by path, to tell what it changed.
+  var mirrored = new Map();
+
+  function isRecording(name) {
+    return name.charAt(0) !== '.' && name.slice(-T.RECORDING_EXTENSION.length) === T.RECORDING_EXTENSION;
+  }
+
+  T.loadRecordings = function (dir) {
+    var storage = Module['tumbravuStorage'];
+    return storage.list(dir + '/').then(function (paths) {
+      return Promise.all(paths.filter(function (p) {
+        var name = p.slice(dir.length + 1);
+        return name.indexOf('/') < 0 && isRecording(name);
+      }).map(function (p) {
+        return storage.get(p).then(function (bytes) {
+          if (!bytes) return;
+          FS.writeFile(p, bytes);
+          mirrored.set(p, bytes);
+        });
+      }));
+    });
+  };
+
+  // Another tab's recordings that this one never saw are left as they are.
+  T.keepRecordings = function (dir) {
+    var storage = Module['tumbravuStorage'];
+    var here = new Map();
+    FS.readdir(dir).filter(isRecording).forEach(function (name) {
+      here.set(dir + '/' + name, FS.readFile(dir + '/' + name));
+    });
+    var writes = [];
+    here.forEach(function (bytes, p) {
+      var before = mirrored.get(p);
+      if (before && before.length === bytes.length && before.every(function (b, i) {
+        return b === bytes[i];
+      }))
+        return;
+      mirrored.set(p, bytes);
+      writes.push(storage.put(p, bytes));
+    });
+    Array.from(mirrored.keys()).forEach(function (p) {
+      if (here.has(p)) return;
+      mirrored.delete(p);
+      writes.push(storage.put(p, null));
+    });
+    return Promise.all(writes);
+  };
+
   T.lastRecordingFile = function () {
     return lastFile;
   };
