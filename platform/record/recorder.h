@@ -36,6 +36,10 @@ class Recorder : public plat::Backend, private plat::InputTap, private plat::Fil
                        const std::string &after)>
         fileWritten;
 
+    // Told of every present before the inner backend is, for a program that
+    // keeps its last picture.
+    std::function<void(const plat::Surface &client)> presented;
+
     // --- plat::Backend ---
     uint32_t NowMs() override;
     int64_t UnixSeconds() override;
@@ -43,7 +47,10 @@ class Recorder : public plat::Backend, private plat::InputTap, private plat::Fil
     void Sleep(uint32_t ms) override;
     void WindowCreated(const plat::WindowInfo &info) override;
     void WindowDestroyed() override;
-    void Present(const plat::Surface &client) override { inner_->Present(client); }
+    void Present(const plat::Surface &client) override {
+        if (presented) presented(client);
+        inner_->Present(client);
+    }
     bool WantsChangedPart() const override { return inner_->WantsChangedPart(); }
     void MenuChanged(const std::vector<plat::MenuNode> &bar) override { inner_->MenuChanged(bar); }
     void ModalOpened(const plat::ModalView &view) override;

@@ -8,8 +8,11 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/record/native_runs.h"
+#include "platform/record/recording_file.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
@@ -25,8 +28,19 @@ bool HasEnv(const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const int answered = sdlplat::HandleOptions(argc, argv);
+    sdlplat::RunOptions run;
+    const int answered = sdlplat::HandleOptions(argc, argv, &run);
     if (answered >= 0) return answered;
+    // A recording to watch is read whole before any window opens: a bad one
+    // gets its one line and no window.
+    std::vector<record::Entry> recording;
+    if (!run.watch.empty()) {
+        std::string why;
+        if (!record::LoadRecording(run.watch, &recording, &why)) {
+            std::fprintf(stderr, "tumbravu: %s: %s\n", run.watch.c_str(), why.c_str());
+            return 2;
+        }
+    }
 
     // The software renderer: a window this small needs no GPU, and it starts
     // fast and stays small. SDL_RENDER_DRIVER still chooses another.
@@ -97,12 +111,23 @@ int main(int argc, char **argv) {
         sdlplat::SdlBackend backend;
         backend.Init();
         plat::SetBackend(&backend);
-        std::string commandLine;
-        for (int i = 1; i < argc; ++i) {
-            if (i > 1) commandLine += ' ';
-            commandLine += argv[i];
+        // The game takes no words of the command line: it gets none, so that
+        // a watched game runs as it was recorded.
+        char noWords[] = "";
+        auto program = [&noWords]() {
+            return WinMain(plat::ProgramInstance(), nullptr, noWords, SW_SHOWDEFAULT);
+        };
+        if (run.watch.empty()) {
+            const char *picture = std::getenv("TUMBRAVU_LAST_PICTURE");
+            code = record::RunRecorded(&backend, program, picture ? picture : "");
+        } else {
+            std::string mismatch;
+            code = record::RunWatched(&backend, std::move(recording), program, &mismatch);
+            if (!mismatch.empty())
+                std::fprintf(stderr,
+                             "tumbravu: %s: this recording does not match this program (%s)\n",
+                             run.watch.c_str(), mismatch.c_str());
         }
-        code = WinMain(plat::ProgramInstance(), nullptr, &commandLine[0], SW_SHOWDEFAULT);
         plat::SetBackend(nullptr);
         if (backend.LostItsWindow()) {
             // A window was left (the display went, another client destroyed

@@ -9,15 +9,19 @@ namespace sdlplat {
 namespace {
 
 const char kUsage[] =
-    "Usage: tumbravu [--help | --version]\n"
+    "Usage: tumbravu [--help | --version | --watch FILE]\n"
     "A puzzle game: pieces of four cells fall into a well 10 cells wide;\n"
     "fill rows to clear them. Arrows move and turn, Escape pauses.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
+    "  --watch FILE    show a recorded game at its own pace: Space pauses,\n"
+    "                  1 2 4 8 (or + -) choose the speed, Escape or Q quits\n"
     "\n"
     "The score file is $XDG_DATA_HOME/tumbravu/Vuzarivo.hsc\n"
-    "(~/.local/share/tumbravu/Vuzarivo.hsc without it). See tumbravu(6).\n";
+    "(~/.local/share/tumbravu/Vuzarivo.hsc without it). Beside it every run\n"
+    "keeps its recording as last-game.tumbrec, and each game in the best\n"
+    "three as best-SCORE-*.tumbrec. See tumbravu(6).\n";
 
 bool Is(const char *arg, const char *shortName, const char *longName) {
     return std::strcmp(arg, shortName) == 0 || std::strcmp(arg, longName) == 0;
@@ -49,9 +53,19 @@ std::string NoDisplayLine(const char *display, const char *reason) {
     return line + "\n";
 }
 
-int HandleOptions(int argc, char **argv) {
+int HandleOptions(int argc, char **argv, RunOptions *run) {
     if (argc < 2) return -1;
     const char *arg = argv[1];
+    if (std::strcmp(arg, "--watch") == 0) {
+        if (argc == 3 && argv[2][0] != '\0') {
+            run->watch = argv[2];
+            return -1;
+        }
+        std::fputs(argc == 2 ? "tumbravu: --watch needs a recording file (tumbravu --help)\n"
+                             : "tumbravu: --watch takes one recording file (tumbravu --help)\n",
+                   stderr);
+        return 2;
+    }
     // One option at most: the game takes no arguments, and a second word
     // after --help or --version is as wrong as any other.
     if (argc == 2 && Is(arg, "-h", "--help")) {

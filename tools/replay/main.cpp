@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "platform/core/formats.h"
+#ifndef TUMBRAVU_NO_RECORDINGS
+#include "platform/record/player.h"
+#include "platform/record/recording_file.h"
+#endif
+#include "platform/virtual/virtual_backend.h"
 #include "platform/virtual/vt.h"
 #include "tools/replay/script.h"
 
@@ -22,6 +27,11 @@ namespace {
 const char kUsage[] =
     "usage: tumbravu-replay [--clock SECONDS] [--windows-dir DIR] [--box-ms MS]\n"
     "                       [--shot MS=FILE.png]... [--frames DIR] SCRIPT\n"
+    "       tumbravu-replay [--windows-dir DIR] [--shot MS=FILE.png]... [--frames DIR]\n"
+    "                       RECORDING\n"
+    "\n"
+    "A RECORDING (a file that starts 'tumbravu recording') is a game the program\n"
+    "recorded; MS then counts from the start of the recording.\n"
     "\n"
     "SCRIPT has one event a line, 'MS EVENT', MS the virtual milliseconds since\n"
     "start (non-decreasing); '#' starts a comment:\n"
@@ -81,6 +91,7 @@ class ShotTaker {
 };
 
 struct Options {
+    bool haveBoxMs = false;
     bool haveClock = false;
     int64_t clock = 0;
     std::string windowsDir;
@@ -133,6 +144,7 @@ int ParseOptions(int argc, char **argv, Options *options) {
                 return UsageError("--box-ms needs milliseconds");
             }
             options->boxMs = (uint32_t)n;
+            options->haveBoxMs = true;
         } else if (arg == "--shot") {
             size_t eq;
             if (!value(&v) || (eq = v.find('=')) == std::string::npos ||
@@ -217,6 +229,126 @@ bool ScheduleAnswer(const replay::Event &e, std::string *why) {
     return ScheduleEvent(e, why);
 }
 
+// Makes the folders the options name; false, with the error line written,
+// when one cannot be made.
+bool MakeFolders(const Options &options) {
+    std::error_code ec;
+    for (const std::string &dir : {options.framesDir, options.windowsDir}) {
+        if (dir.empty()) continue;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            std::cerr << "tumbravu-replay: " << replay::Escaped(dir) << ": " << ec.message()
+                      << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a run shows, as the tool writes it: a line per message box as it
+// opens, the frames and the shots. It works on the virtual backend's own
+// hooks, so that it serves a run whatever backend is in use above it.
+class RunOutput {
+  public:
+    RunOutput(Options *options, vt::VirtualBackend *display)
+        : options_(options), display_(display), shots_(&options->shots) {}
+
+    void Attach() {
+        // Box lines are written as the boxes open: a long run keeps no record.
+        display_->journalSink = [](const vt::Call &call) {
+            if (call.name != "MessageBoxA") return;
+            std::cout << "box " << OneLine(call.caption) << " | " << OneLine(call.text) << "\n";
+        };
+        display_->presentHook = [this](const vt::Frame &frame) { Presented(frame); };
+    }
+
+    // Writes the exit line and the shots; the tool's exit status.
+    int Finish(int code) {
+        display_->presentHook = nullptr;
+        display_->journalSink = nullptr;
+        shots_.Ended();
+        std::cout << "exit " << code << "\n";
+        std::cout.flush();
+        bool shotsOk = true;
+        for (const Shot &shot : options_->shots) {
+            if (!shot.have) {
+                std::cerr << "tumbravu-replay: nothing was presented by " << shot.at << " ms for "
+                          << replay::Escaped(shot.path) << "\n";
+                shotsOk = false;
+            } else if (!vt::WritePng(shot.frame, shot.path)) {
+                std::cerr << "tumbravu-replay: " << replay::Escaped(shot.path) << ": not written\n";
+                shotsOk = false;
+            }
+        }
+        if (!shotsOk || !framesOk_) return 1;
+        return code;
+    }
+
+  private:
+    void Presented(const vt::Frame &frame) {
+        shots_.Presented(frame);
+        if (!options_->framesDir.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame-%06d-%09ums.png", frameNumber_,
+                          (unsigned)frame.time);
+            std::string path = options_->framesDir + "/" + name;
+            if (!vt::WritePng(frame, path)) {
+                if (framesOk_)
+                    std::cerr << "tumbravu-replay: " << replay::Escaped(path) << ": not written\n";
+                framesOk_ = false;
+            }
+        }
+        ++frameNumber_;
+        // Once no shot is waiting, frames are no longer copied at all.
+        if (options_->framesDir.empty() && !shots_.Waiting()) display_->presentHook = nullptr;
+    }
+
+    Options *options_;
+    vt::VirtualBackend *display_;
+    ShotTaker shots_;
+    int frameNumber_ = 0;
+    bool framesOk_ = true;
+};
+
+#ifndef TUMBRAVU_NO_RECORDINGS
+// A recording played into the program, the virtual backend as its display;
+// its clock is the recording's, counted from its start.
+int PlayRecording(Options &options) {
+    if (options.haveClock || options.haveBoxMs) {
+        return UsageError(std::string(options.haveClock ? "--clock" : "--box-ms") +
+                          " is for scripts: a recording has its own");
+    }
+    std::vector<record::Entry> entries;
+    std::string why;
+    if (!record::LoadRecording(options.script, &entries, &why)) {
+        std::cerr << "tumbravu-replay: " << replay::Escaped(options.script) << ": " << why << "\n";
+        return 2;
+    }
+    if (!MakeFolders(options)) return 2;
+    vt::Reset();
+    if (!options.windowsDir.empty()) vt::SetWindowsDir(options.windowsDir);
+    vt::VirtualBackend &display = vt::Instance();
+    record::UnpacedReplay pace;
+    pace.reached = [&display](uint32_t sinceStart) { display.clock = sinceStart; };
+    record::Player player(std::move(entries), &display, &pace);
+    RunOutput output(&options, &display);
+    output.Attach();
+    plat::SetBackend(&player);
+    player.Start();
+    int code = WinMain(plat::ProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    player.Stop();
+    plat::SetBackend(&display);
+    int status = output.Finish(code);
+    if (player.Mismatched()) {
+        std::cerr << "tumbravu-replay: " << replay::Escaped(options.script)
+                  << ": this recording does not match this program (" << player.MismatchDetail()
+                  << ")\n";
+        return 1;
+    }
+    return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -224,6 +356,9 @@ int main(int argc, char **argv) {
     int bad = ParseOptions(argc, argv, &options);
     if (bad == -1) return 0;
     if (bad != 0) return bad;
+#ifndef TUMBRAVU_NO_RECORDINGS
+    if (record::StartsAsRecording(options.script)) return PlayRecording(options);
+#endif
 
     std::ifstream in(options.script, std::ios::binary);
     // A folder opens like a file here and reads as an empty script.
@@ -261,76 +396,16 @@ int main(int argc, char **argv) {
         });
     }
 
-    std::error_code ec;
-    if (!options.framesDir.empty()) {
-        std::filesystem::create_directories(options.framesDir, ec);
-        if (ec) {
-            std::cerr << "tumbravu-replay: " << replay::Escaped(options.framesDir) << ": "
-                      << ec.message() << "\n";
-            return 2;
-        }
-    }
-
+    if (!MakeFolders(options)) return 2;
     if (options.haveClock) vt::SetCalendarTime(options.clock);
-    if (!options.windowsDir.empty()) {
-        std::filesystem::create_directories(options.windowsDir, ec);
-        if (ec) {
-            std::cerr << "tumbravu-replay: " << replay::Escaped(options.windowsDir) << ": "
-                      << ec.message() << "\n";
-            return 2;
-        }
-        vt::SetWindowsDir(options.windowsDir);
-    }
+    if (!options.windowsDir.empty()) vt::SetWindowsDir(options.windowsDir);
     vt::SetBoxDelay(options.boxMs);
     // Whatever the script does, the program ends a second after its last
     // event: a close the script sends while a box is open goes to the box.
     vt::SetEndTime(script.lastTime + 1000);
 
-    // Box lines are written as the boxes open: a long run keeps no record.
-    vt::JournalTo([](const vt::Call &call) {
-        if (call.name != "MessageBoxA") return;
-        std::cout << "box " << OneLine(call.caption) << " | " << OneLine(call.text) << "\n";
-    });
-    ShotTaker shots(&options.shots);
-    int frameNumber = 0;
-    bool framesOk = true;
-    vt::OnPresent([&](const vt::Frame &frame) {
-        shots.Presented(frame);
-        if (!options.framesDir.empty()) {
-            char name[64];
-            std::snprintf(name, sizeof name, "frame-%06d-%09ums.png", frameNumber,
-                          (unsigned)frame.time);
-            std::string path = options.framesDir + "/" + name;
-            if (!vt::WritePng(frame, path)) {
-                if (framesOk)
-                    std::cerr << "tumbravu-replay: " << replay::Escaped(path) << ": not written\n";
-                framesOk = false;
-            }
-        }
-        ++frameNumber;
-        // Once no shot is waiting, frames are no longer copied at all.
-        if (options.framesDir.empty() && !shots.Waiting()) vt::OnPresent(nullptr);
-    });
-
+    RunOutput output(&options, &vt::Instance());
+    output.Attach();
     int code = vt::RunProgram();
-    vt::OnPresent(nullptr);
-    vt::JournalTo(nullptr);
-    shots.Ended();
-
-    std::cout << "exit " << code << "\n";
-    std::cout.flush();
-
-    bool shotsOk = true;
-    for (const Shot &shot : options.shots) {
-        if (!shot.have) {
-            std::cerr << "tumbravu-replay: nothing was presented by " << shot.at << " ms for "
-                      << replay::Escaped(shot.path) << "\n";
-            shotsOk = false;
-        } else if (!vt::WritePng(shot.frame, shot.path)) {
-            std::cerr << "tumbravu-replay: " << replay::Escaped(shot.path) << ": not written\n";
-            shotsOk = false;
-        }
-    }
-    if (!shotsOk || !framesOk) return 1;
-    return code;
+    return output.Finish(code);
 }
