@@ -30,7 +30,7 @@ const char kNoStorageDir[] = "/no-storage";
 // nothing reaches the site's storage.
 const char kWatchDir[] = "/watching";
 // After the game's title while a recording is shown.
-const char kReplayTitle[] = " - replay";
+const char kReplayTitle[] = " (replay)";
 
 int RunWinMain() {
     std::string commandLine;

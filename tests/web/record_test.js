@@ -156,18 +156,18 @@ async function playAGame(page, seed, pauseAfter = 10000) {
       await pause(300 + next() * 1000);
     }
     const r = next();
-    if (r < 0.3) {
+    if (r < 0.35) {
       await page.keyboard.press('ArrowLeft');
-    } else if (r < 0.6) {
+    } else if (r < 0.7) {
       await page.keyboard.press('ArrowRight');
-    } else if (r < 0.8) {
+    } else if (r < 0.92) {
       await page.keyboard.press('ArrowUp');
     } else {
       await page.keyboard.down('ArrowDown');
-      await sleep(100 + next() * 400);
+      await sleep(100 + next() * 300);
       await page.keyboard.up('ArrowDown');
     }
-    await sleep(40 + next() * 250);
+    await sleep(60 + next() * 300);
   }
   await sleep(300);
   await page.keyboard.press('Enter');

@@ -226,6 +226,49 @@
     return name.charAt(0) !== '.' && name.slice(-T.RECORDING_EXTENSION.length) === T.RECORDING_EXTENSION;
   }
 
+  // What a kept recording's file name says it is: the last game's, or the
+  // game behind an entry of the best three, with its score.
+  function keptTitle(name) {
+    if (name === 'last-game' + T.RECORDING_EXTENSION) return {order: Infinity, text: 'The last game'};
+    var m = /^best-(\d+)-/.exec(name);
+    return m ? {order: Number(m[1]), text: m[1] + ' points'} : null;
+  }
+
+  // The kept recordings on the page, each to watch or to save.
+  function offerKept() {
+    var list = element('kept-recordings');
+    if (!list) return;
+    list.textContent = '';
+    var shown = [];
+    mirrored.forEach(function (file, p) {
+      var title = keptTitle(p.slice(p.lastIndexOf('/') + 1));
+      if (title) shown.push({title: title, file: file, name: p.slice(p.lastIndexOf('/') + 1)});
+    });
+    shown.sort(function (a, b) {
+      return b.title.order - a.title.order;
+    });
+    shown.forEach(function (k) {
+      var item = document.createElement('li');
+      item.appendChild(document.createTextNode(k.title.text + ': '));
+      var watchIt = document.createElement('button');
+      watchIt.type = 'button';
+      watchIt.textContent = 'Watch';
+      watchIt.addEventListener('click', function () {
+        watchAfterReload(k.file);
+      });
+      var saveIt = document.createElement('button');
+      saveIt.type = 'button';
+      saveIt.textContent = 'Save';
+      saveIt.addEventListener('click', function () {
+        download(k.file, 'tumbravu-' + k.name);
+      });
+      item.appendChild(watchIt);
+      item.appendChild(saveIt);
+      list.appendChild(item);
+    });
+    list.hidden = shown.length === 0;
+  }
+
   T.loadRecordings = function (dir) {
     var storage = Module['tumbravuStorage'];
     return storage.list(dir + '/').then(function (paths) {
@@ -239,7 +282,7 @@
           mirrored.set(p, bytes);
         });
       }));
-    });
+    }).then(offerKept);
   };
 
   // Another tab's recordings that this one never saw are left as they are.
