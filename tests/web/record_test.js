@@ -12,6 +12,7 @@ const {spawnSync} = require('node:child_process');
 const {open, sleep, pixels, regions, announced, waitAnnounced, menu, playToTheEnd, enterName,
   runScenario} = require('./helpers.js');
 const {HEADER, SAYS, sampleBody, checkRecordingFiles} = require('./recording_files.js');
+const {playNativeGame} = require('./native_game.js');
 const zlib = require('node:zlib');
 
 const REPLAY = process.env.TUMBRAVU_NATIVE_REPLAY ||
@@ -473,6 +474,33 @@ scenarios.gameReplayedNatively = async function ({browser, url, engine}) {
     fs.rmSync(work, {recursive: true, force: true});
   } finally {
     fs.rmSync(replay.dir, {recursive: true, force: true});
+  }
+};
+
+// A game of the native program, played under Xvfb with real keys, watched
+// in the page: it ends on the native program's own last picture.
+scenarios.nativeGameWatched = async function ({browser, url, can}) {
+  const seed = Number(process.env.TUMBRAVU_SEED) || (Date.now() % 100000);
+  console.log(`nativeGameWatched: seed ${seed}`);
+  const native = await playNativeGame(numbers(seed), 'Nat ' + seed % 1000);
+  try {
+    const {page, errors} = await open(browser, url);
+    const file = path.join(native.dir, 'native.tumbrec');
+    fs.writeFileSync(file, native.recording);
+    await watch(page, file, can('picker') ? 'picker' : 'drop');
+    await page.keyboard.press('8');
+    await page.waitForSelector('#ended', {visible: true, timeout: 120000});
+    assert.equal(await page.evaluate(() => document.getElementById('recording-message').textContent),
+        '', 'no complaint');
+    const shown = path.join(native.dir, 'page.png');
+    fs.writeFileSync(shown, await clientPicture(page));
+    const compared = samePicture(native.picture, shown);
+    assert.ok(compared.same, `the last picture: ${compared.says}`);
+    assert.deepEqual(errors, []);
+    console.log(`nativeGameWatched: recording ${native.recording.length} bytes, the last picture ` +
+        'the same');
+  } finally {
+    fs.rmSync(native.dir, {recursive: true, force: true});
   }
 };
 
