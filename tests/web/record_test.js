@@ -325,6 +325,33 @@ const scenarios = {
       await page.keyboard.press('Escape');
       await sleep(300);
       assert.deepEqual(await storedFiles(page), before, 'nothing stored');
+
+      // A whole file whose body this program cannot read is refused by the
+      // program, which the page loads again for it: from the ended state,
+      // so that no game's close writes meanwhile.
+      await menu(page, 'f', 'q');
+      await page.waitForSelector('#ended', {visible: true, timeout: 20000});
+      await sleep(500);
+      const ended = await storedFiles(page);
+      const foreignBody = path.join(dir, 'foreign body.tumbrec');
+      fs.writeFileSync(foreignBody, Buffer.concat([HEADER, zlib.deflateSync(sampleBody(2000))]));
+      await page.evaluate(() => (window.beforeReload = true));
+      await GIVE[can('picker') ? 'picker' : 'drop'](page, foreignBody);
+      const until = Date.now() + 30000;
+      let seen = null;
+      while (!seen) {
+        assert.ok(Date.now() < until, 'the foreign body was not refused');
+        await sleep(100);
+        seen = await page.evaluate(() => !window.beforeReload &&
+            !document.getElementById('ended').hidden && {
+          says: document.getElementById('recording-message').textContent,
+          ended: document.getElementById('ended-text').textContent,
+          controls: document.getElementById('watch-controls').hidden,
+        }).catch(() => null);
+      }
+      assert.match(seen.says, /^This recording is damaged and cannot be watched: ./);
+      assert.deepEqual([seen.ended, seen.controls], ['The recording was not shown.', true]);
+      assert.deepEqual(await storedFiles(page), ended, 'nothing stored after the refusal');
     } finally {
       fs.rmSync(dir, {recursive: true, force: true});
     }

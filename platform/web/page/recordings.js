@@ -13,6 +13,7 @@
   var lastFile = null;      // this run's recording, packed, once it is
   var watchedFile = null;   // the file this run is watching
   var watching = false;
+  var refused = false;      // the recording was refused, or its replay went apart from it
 
   function element(id) {
     return document.getElementById(id);
@@ -204,6 +205,7 @@
   };
 
   T.recordingRefused = function (message) {
+    refused = true;
     say(message);
   };
 
@@ -318,11 +320,14 @@
   T.recordingsEnded = function () {
     var controls = element('watch-controls');
     if (controls) controls.hidden = true;
+    var shown = watching && !refused;
     var text = element('ended-text');
-    if (text && watching) text.textContent = 'The replay has ended.';
+    if (text && shown) text.textContent = 'The replay has ended.';
+    else if (text && refused)
+      text.textContent = watching ? 'The replay has stopped.' : 'The recording was not shown.';
     var again = element('watch-again');
-    if (again) again.hidden = !watching || !watchedFile;
+    if (again) again.hidden = !shown || !watchedFile;
     var play = element('again');
-    if (play && watching) play.textContent = 'Play';
+    if (play && (watching || refused)) play.textContent = 'Play';
   };
 })(Module['tumbravu']);
