@@ -9,7 +9,7 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 native_pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
-  libfontconfig-dev fontconfig fonts-ipafont-gothic binutils-mingw-w64-i686 libpng-dev)
+  libfontconfig-dev fontconfig fonts-ipafont-gothic binutils-mingw-w64-i686 libpng-dev zlib1g-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang
   libclang-rt-14-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   xvfb xauth xdotool imagemagick fonts-ipafont-mincho locales openbox x11-utils

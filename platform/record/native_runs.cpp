@@ -15,10 +15,23 @@ namespace record {
 
 namespace {
 
+// The client area of the last present, kept for a test to compare.
 struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+
+    std::function<void(const plat::Surface &)> Keeper() {
+        return [this](const plat::Surface &client) {
+            width = client.width;
+            height = client.height;
+            pixels.assign(client.pixels,
+                          client.pixels + static_cast<size_t>(client.width) * client.height);
+        };
+    }
+    void WriteTo(const std::string &path) const {
+        if (!path.empty() && width > 0) plat::WritePngFile(path, width, height, pixels.data());
+    }
 };
 
 std::string MakeTempFolder() {
@@ -44,27 +57,20 @@ int RunRecorded(plat::Backend *backend, const std::function<int()> &program,
         };
     }
     Picture last;
-    if (!lastPicture.empty()) {
-        recorder.presented = [&last](const plat::Surface &client) {
-            last.width = client.width;
-            last.height = client.height;
-            last.pixels.assign(client.pixels,
-                               client.pixels + static_cast<size_t>(client.width) * client.height);
-        };
-    }
+    if (!lastPicture.empty()) recorder.presented = last.Keeper();
     plat::SetBackend(&recorder);
     recorder.Start();
     int code = program();
     recorder.Stop();
     plat::SetBackend(backend);
     if (keeping) keeper.KeepLast();
-    if (!lastPicture.empty() && last.width > 0)
-        plat::WritePngFile(lastPicture, last.width, last.height, last.pixels.data());
+    last.WriteTo(lastPicture);
     return code;
 }
 
 int RunWatched(plat::Backend *display, std::vector<Entry> entries,
-               const std::function<int()> &program, std::string *mismatch) {
+               const std::function<int()> &program, const std::string &lastPicture,
+               std::string *mismatch) {
     std::string folder = MakeTempFolder();
     if (folder.empty()) {
         *mismatch = "no temporary folder for the replay's files";
@@ -74,6 +80,8 @@ int RunWatched(plat::Backend *display, std::vector<Entry> entries,
     WatchPacer pacer(display);
     Player player(std::move(entries), display, &pacer);
     player.titleSuffix = " (replay)";
+    Picture last;
+    if (!lastPicture.empty()) player.presented = last.Keeper();
     plat::SetBackend(&player);
     player.Start();
     int code = program();
@@ -81,6 +89,7 @@ int RunWatched(plat::Backend *display, std::vector<Entry> entries,
     plat::SetBackend(display);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    last.WriteTo(lastPicture);
     if (player.Mismatched()) {
         *mismatch = player.MismatchDetail();
         return 1;

@@ -23,9 +23,10 @@ int RunRecorded(plat::Backend *backend, const std::function<int()> &program,
 
 // Runs `program` on a player of `entries` that shows on `display` at the
 // recording's pace. `mismatch` gets the reason when the program did not make
-// the recorded calls.
+// the recorded calls; `lastPicture` as for RunRecorded.
 int RunWatched(plat::Backend *display, std::vector<Entry> entries,
-               const std::function<int()> &program, std::string *mismatch);
+               const std::function<int()> &program, const std::string &lastPicture,
+               std::string *mismatch);
 
 }  // namespace record
 

@@ -177,6 +177,7 @@ void Player::WindowDestroyed() {
 }
 
 void Player::Present(const plat::Surface &client) {
+    if (presented) presented(client);
     display_->Present(client);
     QueueFollowingInput();
 }

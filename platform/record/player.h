@@ -54,6 +54,8 @@ class Player : public plat::Backend, private plat::InputTap, private plat::FileT
 
     // Added to the window's title, which says that this is a replay.
     std::string titleSuffix;
+    // Told of every present before the display is.
+    std::function<void(const plat::Surface &client)> presented;
 
     // Whether the program made a call the recording does not have next, and
     // what the first such call was.

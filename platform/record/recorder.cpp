@@ -133,8 +133,11 @@ void Recorder::Opened(const std::string &path, const std::string &name, DWORD er
     e.text = name;
     e.value = error;
     if (error == 0) {
-        e.existed = existedBeforeOpen_;
-        if (e.existed) ReadWholeFile(path, &e.bytes);
+        ReadWholeFile(path, &e.bytes);
+        // A file the open made is empty. One with bytes was there before,
+        // also when a shared store (SetSharedFiles) brought it only with the
+        // open's claim, after the look before the open.
+        e.existed = existedBeforeOpen_ || !e.bytes.empty();
         bytesAtOpen_[name] = e.bytes;
     }
     writer_.Add(e);

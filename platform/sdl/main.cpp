@@ -117,12 +117,14 @@ int main(int argc, char **argv) {
         auto program = [&noWords]() {
             return WinMain(plat::ProgramInstance(), nullptr, noWords, SW_SHOWDEFAULT);
         };
+        const char *picture = std::getenv("TUMBRAVU_LAST_PICTURE");
+        const std::string lastPicture = picture ? picture : "";
         if (run.watch.empty()) {
-            const char *picture = std::getenv("TUMBRAVU_LAST_PICTURE");
-            code = record::RunRecorded(&backend, program, picture ? picture : "");
+            code = record::RunRecorded(&backend, program, lastPicture);
         } else {
             std::string mismatch;
-            code = record::RunWatched(&backend, std::move(recording), program, &mismatch);
+            code =
+                record::RunWatched(&backend, std::move(recording), program, lastPicture, &mismatch);
             if (!mismatch.empty())
                 std::fprintf(stderr,
                              "tumbravu: %s: this recording does not match this program (%s)\n",

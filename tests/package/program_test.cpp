@@ -147,7 +147,7 @@ TEST_F(UnpackedPackage, ControlFieldsAndProgram) {
     EXPECT_NE(fields.find("Maintainer: The Tumbravu developers <"), std::string::npos) << fields;
     // Computed from the binary's libraries, with the font the menus need.
     for (const char *dep : {"libc6 (>=", "libsdl2-2.0-0 (>=", "libsdl2-ttf-2.0-0", "libx11-6",
-                            "fonts-ipafont-gothic"})
+                            "zlib1g", "fonts-ipafont-gothic"})
         EXPECT_NE(fields.find(dep), std::string::npos) << dep << " in " << fields;
 
     const std::string program = root_ + "/usr/games/tumbravu";

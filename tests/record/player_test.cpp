@@ -81,16 +81,10 @@ TEST_F(ReplayTest, AGamePlayedBackShowsTheSameFramesAndLeavesTheSameScoreFile) {
     EXPECT_GT(CountOf(entries, Entry::Input), 600u);
     EXPECT_GE(CountOf(entries, Entry::FileOpen, 0), 2u);
 
-    bool toEnd = false, mismatched = true;
-    std::string detail;
-    RunResult replay = Play(entries, nullptr, [&](const record::Player &p) {
-        toEnd = p.PlayedToEnd();
-        mismatched = p.Mismatched();
-        detail = p.MismatchDetail();
-    });
+    RunResult replay = Play(entries);
     ExpectSameRun(live, replay);
-    EXPECT_TRUE(toEnd);
-    EXPECT_FALSE(mismatched) << detail;
+    EXPECT_TRUE(replay.playedToEnd);
+    EXPECT_FALSE(replay.mismatched) << replay.mismatchDetail;
 }
 
 // Another copy of the program holds the score file while this one starts:
@@ -113,10 +107,34 @@ TEST_F(ReplayTest, OpensRefusedAsBusyAreRefusedAgainInTheReplay) {
     std::vector<Entry> entries = Decode(live.body);
     ASSERT_GE(CountOf(entries, Entry::FileOpen, ERROR_SHARING_VIOLATION), 80u);
 
-    std::string detail;
-    RunResult replay =
-        Play(entries, nullptr, [&](const record::Player &p) { detail = p.MismatchDetail(); });
-    EXPECT_EQ(detail, "");
+    RunResult replay = Play(entries);
+    EXPECT_EQ(replay.mismatchDetail, "");
+    ExpectSameRun(live, replay);
+}
+
+// The name comes from the clipboard, pasted with Ctrl+V into the dialog:
+// the replay pastes what the clipboard held then, whatever it holds now.
+TEST_F(ReplayTest, TheClipboardPastedIsTheRecordedOne) {
+    auto pasteAName = []() {
+        vt::SetBoxDelay(700);
+        vt::LeaveDialogsToInput(true);
+        vt::SetClipboard("zed");
+        for (uint32_t t = 100; t < 8000; t += 40) vt::KeyDown(t, VK_DOWN);
+        vt::KeyUp(8000, VK_DOWN);
+        vt::KeyDown(12000, VK_CONTROL);
+        vt::KeyDown(12050, 'V');
+        vt::KeyUp(12100, 'V');
+        vt::KeyUp(12150, VK_CONTROL);
+        vt::KeyDown(12500, VK_RETURN);
+        vt::CloseWindow(16000);
+    };
+    RunResult live = Record(pasteAName);
+    ASSERT_EQ(live.scoreFile.size(), 52u);
+    ASSERT_EQ(live.scoreFile.substr(6, 4), std::string("zed\0", 4)) << "the name was pasted";
+    std::vector<Entry> entries = Decode(live.body);
+    EXPECT_EQ(CountOf(entries, Entry::ClipboardText), 1u);
+
+    RunResult replay = Play(entries, nullptr, []() { vt::SetClipboard("other"); });
     ExpectSameRun(live, replay);
 }
 
@@ -160,16 +178,11 @@ TEST_F(ReplayTest, AProgramThatDoesNotMakeTheRecordedCallsIsStopped) {
         SCOPED_TRACE(fault.what);
         std::vector<Entry> changed = entries;
         fault.make(&changed);
-        bool mismatched = false, toEnd = true;
-        std::string detail;
-        RunResult replay = Play(changed, nullptr, [&](const record::Player &p) {
-            mismatched = p.Mismatched();
-            detail = p.MismatchDetail();
-            toEnd = p.PlayedToEnd();
-        });
-        EXPECT_TRUE(mismatched);
-        EXPECT_FALSE(toEnd);
-        EXPECT_NE(detail.find(fault.detail), std::string::npos) << detail;
+        RunResult replay = Play(changed);
+        EXPECT_TRUE(replay.mismatched);
+        EXPECT_FALSE(replay.playedToEnd);
+        EXPECT_NE(replay.mismatchDetail.find(fault.detail), std::string::npos)
+            << replay.mismatchDetail;
         EXPECT_EQ(replay.exitCode, 0) << "the program ends as when asked to";
         EXPECT_LT(replay.frameHashes.size(), live.frameHashes.size() + 20);
     }
@@ -184,10 +197,8 @@ TEST_F(ReplayTest, TheEndOfTheRecordingEndsTheProgram) {
     Entry finish;
     finish.kind = Entry::Finish;
     entries.push_back(finish);
-    bool toEnd = false;
-    RunResult replay =
-        Play(entries, nullptr, [&](const record::Player &p) { toEnd = p.PlayedToEnd(); });
-    EXPECT_TRUE(toEnd);
+    RunResult replay = Play(entries);
+    EXPECT_TRUE(replay.playedToEnd);
     EXPECT_EQ(replay.exitCode, 0);
     ASSERT_FALSE(replay.frameHashes.empty());
     EXPECT_LT(replay.frameHashes.size(), live.frameHashes.size());
@@ -200,12 +211,12 @@ TEST_F(ReplayTest, TheEndOfTheRecordingEndsTheProgram) {
 TEST_F(ReplayTest, TheWatchersKeysPaceTheReplayAndNeverReachTheProgram) {
     RunResult live = Record(PlayAGame, ScoreFileWithTwoEntries());
     std::vector<Entry> entries = Decode(live.body);
-    uint32_t first = 0, last = 0;
-    for (const Entry &e : entries) {
-        if (e.kind != Entry::Now) continue;
-        if (first == 0 && last == 0) first = static_cast<uint32_t>(e.value);
-        last = static_cast<uint32_t>(e.value);
-    }
+    // Time counts from the clock as recording began.
+    ASSERT_EQ(entries.front().kind, Entry::Start);
+    const uint32_t first = static_cast<uint32_t>(entries.front().value);
+    uint32_t last = first;
+    for (const Entry &e : entries)
+        if (e.kind == Entry::Now) last = static_cast<uint32_t>(e.value);
     uint32_t length = last - first;
     ASSERT_GT(length, 20000u);
 
@@ -216,16 +227,9 @@ TEST_F(ReplayTest, TheWatchersKeysPaceTheReplayAndNeverReachTheProgram) {
         vt::KeyDown(2000, VK_SPACE);
         vt::KeyDown(5000, VK_SPACE);
     };
-    bool stopped = true, toEnd = false;
-    RunResult replay = Play(
-        entries, &pacer,
-        [&](const record::Player &p) {
-            stopped = p.StoppedByWatcher();
-            toEnd = p.PlayedToEnd();
-        },
-        keys);
-    EXPECT_FALSE(stopped);
-    EXPECT_TRUE(toEnd);
+    RunResult replay = Play(entries, &pacer, keys);
+    EXPECT_FALSE(replay.stoppedByWatcher);
+    EXPECT_TRUE(replay.playedToEnd);
     ExpectSameRun(live, replay, false);
     // 1 s at 1x, 1 s at 8x, 3 s paused, the rest at 8x.
     uint32_t recorded = live.frameTimes.back() - first;
@@ -239,16 +243,9 @@ TEST_F(ReplayTest, TheWatcherStopsTheReplay) {
     RunResult live = Record(PlayAGame, ScoreFileWithTwoEntries());
     std::vector<Entry> entries = Decode(live.body);
     record::WatchPacer pacer(&vt::Instance());
-    bool stopped = false, toEnd = true;
-    RunResult replay = Play(
-        entries, &pacer,
-        [&](const record::Player &p) {
-            stopped = p.StoppedByWatcher();
-            toEnd = p.PlayedToEnd();
-        },
-        []() { vt::KeyDown(3000, 'Q'); });
-    EXPECT_TRUE(stopped);
-    EXPECT_FALSE(toEnd);
+    RunResult replay = Play(entries, &pacer, []() { vt::KeyDown(3000, 'Q'); });
+    EXPECT_TRUE(replay.stoppedByWatcher);
+    EXPECT_FALSE(replay.playedToEnd);
     EXPECT_EQ(replay.exitCode, 0);
     EXPECT_LT(replay.frameHashes.size(), live.frameHashes.size() / 2);
     EXPECT_LE(replay.frameTimes.back(), 3100u);

@@ -116,7 +116,6 @@ RunResult ReplayTest::Record(const std::function<void()> &script, const std::str
 }
 
 RunResult ReplayTest::Play(const std::vector<record::Entry> &entries, record::Pacer *pacer,
-                           const std::function<void(const record::Player &)> &check,
                            const std::function<void()> &displayInput) {
     vt::Reset();
     if (displayInput) displayInput();
@@ -128,7 +127,10 @@ RunResult ReplayTest::Play(const std::vector<record::Entry> &entries, record::Pa
     RunResult result;
     result.exitCode = RunWith(&player, &result);
     player.Stop();
-    if (check) check(player);
+    result.playedToEnd = player.PlayedToEnd();
+    result.mismatched = player.Mismatched();
+    result.stoppedByWatcher = player.StoppedByWatcher();
+    result.mismatchDetail = player.MismatchDetail();
     result.scoreFile = ReadFile(ScoreFilePath());
     return result;
 }

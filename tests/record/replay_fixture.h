@@ -20,6 +20,11 @@ struct RunResult {
     std::vector<uint32_t> lastFrame;    // the pixels of the last present
     std::string scoreFile;              // the score file's bytes at the end
     std::string body;                   // what the recorder logged
+    // How a replay went (see record::Player).
+    bool playedToEnd = false;
+    bool mismatched = false;
+    bool stoppedByWatcher = false;
+    std::string mismatchDetail;
 };
 
 class ReplayTest : public ::testing::Test {
@@ -33,10 +38,9 @@ class ReplayTest : public ::testing::Test {
     RunResult Record(const std::function<void()> &script, const std::string &scoreFile = "",
                      const std::function<void()> &duringRun = nullptr);
     // Plays `entries` back, the virtual backend as the display.
-    // `check` looks at the player once the program has ended; `displayInput`
-    // schedules input on the display (vt:: calls), as a watcher's.
+    // `displayInput` schedules input on the display (vt:: calls), as a
+    // watcher's.
     RunResult Play(const std::vector<record::Entry> &entries, record::Pacer *pacer = nullptr,
-                   const std::function<void(const record::Player &)> &check = nullptr,
                    const std::function<void()> &displayInput = nullptr);
     static std::vector<record::Entry> Decode(const std::string &body);
 };

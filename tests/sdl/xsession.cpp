@@ -229,7 +229,7 @@ std::string Session::Property(const std::string &window, const std::string &name
     return Run(argv, 5000, nullptr, {"DISPLAY=" + display(), "LC_ALL=C.UTF-8"});
 }
 
-bool Session::Start(const std::string &program) {
+bool Session::Start(const std::string &program, const std::vector<std::string> &args) {
     if (!ok()) return false;
     std::vector<std::string> env = Environment({
         "DISPLAY=" + display(),
@@ -243,7 +243,9 @@ bool Session::Start(const std::string &program) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     startNs_ = ts.tv_sec * 1000000000LL + ts.tv_nsec;
-    app_ = Spawn({program}, env, -1);
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    app_ = Spawn(argv, env, -1);
     if (app_ <= 0) return false;
     if (!WaitTrace("first-present", 10000)) return false;
     main_ = FindWindow("tumbra");

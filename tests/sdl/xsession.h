@@ -52,7 +52,7 @@ class Session {
 
     // Starts the program; false when it shows no window within the time
     // (or, under a window manager, one it does not manage).
-    bool Start(const std::string &program);
+    bool Start(const std::string &program, const std::vector<std::string> &args = {});
     // Waits until the window manager manages `window`: its frame is set.
     bool WaitManaged(const std::string &window, int timeoutMs);
     pid_t pid() const { return app_; }
