@@ -9,8 +9,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {spawnSync} = require('node:child_process');
-const {open, sleep, pixels, regions, announced, waitAnnounced, menu, playToTheEnd, enterName,
-  runScenario} = require('./helpers.js');
+const {open, firstFrame, sleep, pixels, regions, announced, waitAnnounced, menu, playToTheEnd,
+  enterName, runScenario} = require('./helpers.js');
 const {HEADER, SAYS, sampleBody, checkRecordingFiles} = require('./recording_files.js');
 const {playNativeGame} = require('./native_game.js');
 const zlib = require('node:zlib');
@@ -474,6 +474,12 @@ scenarios.gameReplayedNatively = async function ({browser, url, engine}) {
   const {page, errors} = await open(browser, url);
   const seed = Number(process.env.TUMBRAVU_SEED) || (Date.now() % 100000);
   console.log(`gameReplayedNatively: seed ${seed}`);
+  // A run before it, so that the score file is there in the site's storage
+  // when the recorded run opens it.
+  await menu(page, 'f', 'q');
+  await page.waitForSelector('#ended', {visible: true, timeout: 20000});
+  await page.reload({waitUntil: 'load'});
+  await firstFrame(page);
   const started = Date.now();
   await playAGame(page, seed);
   const played = Date.now() - started;
