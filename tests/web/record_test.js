@@ -489,6 +489,12 @@ scenarios.gameReplayedNatively = async function ({browser, url, engine}) {
   const file = await savedRecording(page, engine === 'chromium');
   assert.ok(file.subarray(0, HEADER.length).equals(HEADER), 'the version line');
   assert.ok((await storedFile(page, LAST_KEPT)).equals(file), 'kept beside the score file');
+  // The game entered the best three (the table was empty): its recording
+  // is kept too, named after the entry's score.
+  const best = Object.keys(await storedFiles(page)).filter((k) => k.startsWith('/windows/best-'));
+  assert.deepEqual(best.map((k) => k.replace(/-[0-9a-f]{8}\.tumbrec$/, '')),
+      [`/windows/best-${scoreFile.readInt32LE(2)}`], 'the best three\'s recordings');
+  await inPage(page, 'unpackRecording', await storedFile(page, best[0]));
   assert.deepEqual(errors, []);
 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-played-'));
