@@ -470,6 +470,64 @@ scenarios.watchedInThePage = async function ({browser, url, can}) {
   }
 };
 
+// What the site's storage keeps is offered on the page once it loads
+// again: the last game's recording and that of the game in the best three,
+// each to save (the bytes stored) or to watch.
+scenarios.keptRecordingsOffered = async function ({browser, url, can}) {
+  const {page, errors} = await open(browser, url);
+  await page.keyboard.press('ArrowUp');
+  await playToTheEnd(page);
+  await page.keyboard.press('Enter');
+  await enterName(page, () => page.keyboard.type('Kept'));
+  await page.keyboard.press('Enter');
+  await sleep(300);
+  await menu(page, 'f', 'q');
+  await page.waitForSelector('#save-recording', {visible: true, timeout: 20000});
+  const stored = await storedFiles(page);
+  const scoreFile = await storedFile(page, SCORE_FILE);
+  await page.reload({waitUntil: 'load'});
+  await firstFrame(page);
+  await page.waitForSelector('#kept-recordings', {visible: true, timeout: 10000});
+  const offered = await page.evaluate(() => Array.from(
+      document.querySelectorAll('#kept-recordings li'), (li) => li.firstChild.textContent));
+  assert.deepEqual(offered, ['The last game: ', `${scoreFile.readInt32LE(2)} points: `]);
+  // Each one's Save gives the bytes stored for it.
+  const saved = await page.evaluate(async () => {
+    const click = HTMLAnchorElement.prototype.click;
+    const links = [];
+    HTMLAnchorElement.prototype.click = function () {
+      links.push({href: this.href, name: this.download});
+    };
+    for (const li of document.querySelectorAll('#kept-recordings li'))
+      li.querySelectorAll('button')[1].click();
+    HTMLAnchorElement.prototype.click = click;
+    const out = [];
+    for (const link of links) {
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      out.push({name: link.name, bytes: Array.from(bytes).join(',')});
+    }
+    return out;
+  });
+  const keys = Object.keys(stored).filter((k) => k.endsWith('.tumbrec'));
+  assert.equal(saved.length, 2);
+  for (const {name, bytes} of saved) {
+    const key = keys.find((k) => 'tumbravu-' + k.slice('/windows/'.length) === name);
+    assert.ok(key, `${name} is a kept recording`);
+    assert.equal(bytes, stored[key], `${name}: the bytes stored`);
+  }
+  // The best one's Watch: it plays to its end without a complaint (it is
+  // the run as far as the score file's write that brought the entry in).
+  await page.evaluate(() => (window.beforeWatching = true));
+  await page.evaluate(() => document.querySelectorAll('#kept-recordings li')[1]
+      .querySelector('button').click());
+  await untilWatching(page);
+  await page.keyboard.press('8');
+  await page.waitForSelector('#ended', {visible: true, timeout: 60000});
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('ended-text').textContent,
+    document.getElementById('recording-message').textContent]), ['The replay has ended.', '']);
+  assert.deepEqual(errors, []);
+};
+
 scenarios.gameReplayedNatively = async function ({browser, url, engine}) {
   const {page, errors} = await open(browser, url);
   const seed = Number(process.env.TUMBRAVU_SEED) || (Date.now() % 100000);
