@@ -38,6 +38,11 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 run_tests asan -j "$jobs" -LE 'wine|win32|fuzz|sdl|bench'
 
+# The native build before the site's tests, whose recordings go through its
+# program and replay tool.
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+
 # The site, and its tests in headless Chromium and Firefox.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -45,8 +50,6 @@ cmake --build --preset web -j "$jobs"
 # process crashes now and then under automation.
 run_tests web -LE webkit
 
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs"
 # The unit and whole-game tests built with emscripten and run under node, and
 # the browser build's replay tool against the native one just built.
 cmake --preset web-tests >/dev/null

@@ -9,6 +9,12 @@ namespace webplat {
 
 using namespace widgets;
 
+void WebBackend::SetWatching(bool watching) {
+    watching_ = watching;
+    UpdateNameField();
+    TellKeyMode();
+}
+
 void WebBackend::Handle(const PageEvent &event) {
     switch (event.type) {
         case PageEvent::KeyDown:
@@ -18,13 +24,15 @@ void WebBackend::Handle(const PageEvent &event) {
         case PageEvent::MouseDown:
         case PageEvent::MouseUp:
         case PageEvent::MouseMove:
-            if (modal_)
+            if (watching_)
+                break;
+            else if (modal_)
                 HandleModalMouse(event);
             else
                 HandleMainMouse(event);
             break;
         case PageEvent::Text:
-            if (modal_ && FocusedEdit()) {
+            if (modal_ && FocusedEdit() && !watching_) {
                 modal_->composition.clear();
                 plat::InputEvent e;
                 e.type = plat::InputEvent::Text;
@@ -33,7 +41,7 @@ void WebBackend::Handle(const PageEvent &event) {
             }
             break;
         case PageEvent::Composition:
-            if (modal_ && FocusedEdit()) {
+            if (modal_ && FocusedEdit() && !watching_) {
                 modal_->composition = event.text;
                 modal_->compositionCursor = static_cast<int>(event.text.size());
                 DrawOverlay();
@@ -57,7 +65,9 @@ void WebBackend::Handle(const PageEvent &event) {
 
 void WebBackend::TellKeyMode() {
     PageKeyMode mode = PageKeyMode::Game;
-    if (modal_)
+    if (watching_)
+        mode = PageKeyMode::Watch;
+    else if (modal_)
         mode = FocusedEdit() ? PageKeyMode::Field : PageKeyMode::Box;
     else if (tracker_.mode() != MenuTracker::Idle)
         mode = PageKeyMode::Menu;
@@ -81,6 +91,10 @@ void WebBackend::HandleKey(const PageEvent &event) {
     e.type = down ? plat::InputEvent::KeyDown : plat::InputEvent::KeyUp;
     e.vk = event.vk;
     e.repeat = event.repeat;
+    if (watching_) {
+        Queue(e);
+        return;
+    }
     if (modal_) {
         // Keys the input method is composing with are its own.
         if (!modal_->composition.empty()) return;

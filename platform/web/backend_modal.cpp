@@ -89,7 +89,7 @@ void WebBackend::ModalClosed() {
 }
 
 void WebBackend::UpdateNameField() {
-    const plat::ModalControl *edit = FocusedEdit();
+    const plat::ModalControl *edit = watching_ ? nullptr : FocusedEdit();
     if (edit)
         PageNameField(modal_->x + edit->x, modal_->y + edit->y, edit->width, edit->height);
     else

@@ -38,7 +38,7 @@ struct PageEvent {
 
 // What the page lets the browser keep of the keys: each mode cancels what
 // it takes (see keys.js), `letters` are the menu bar's mnemonics.
-enum class PageKeyMode { Game = 0, Menu = 1, Box = 2, Field = 3, Ended = 4 };
+enum class PageKeyMode { Game = 0, Menu = 1, Box = 2, Field = 3, Ended = 4, Watch = 5 };
 void PageSetKeyMode(PageKeyMode mode, const std::string &letters);
 
 // The window's size; the canvas takes it at the page's scale.

@@ -9,6 +9,9 @@
 // Module.tumbravuStorage.flush(): call when the page is put away (the
 // back-forward cache): a write under way is committed at once, and the tab
 // goes on as before when it is shown again.
+// Module.tumbravuStorage.put(path, bytes), get(path) and list(prefix): a
+// file of the folder written and read whole, outside the program's opens,
+// and the paths stored.
 // Module.tumbravuStorage.leaving(): call when the page is left for good.
 // Nothing asynchronous will finish then: besides the flush, from then on an
 // open that waits for the lock or for IndexedDB is served at once from the
@@ -385,6 +388,40 @@ Module['tumbravuStorage'] = (function () {
     claim: claim,
     release: release,
     flush: commitWrites,
+    // A file written whole by one call, outside the program's opens (a
+    // recording beside the score file): stored in one transaction; resolves
+    // whether it was. Null removes it.
+    put: function (path, bytes) {
+      if (!db) return Promise.resolve(false);
+      return writeStored(path, bytes, Date.now());
+    },
+    // The paths stored that start with `prefix`.
+    list: function (prefix) {
+      if (!db) return Promise.resolve([]);
+      return new Promise(function (resolve) {
+        try {
+          var request = db.transaction([STORE], 'readonly').objectStore(STORE).getAllKeys(
+              IDBKeyRange.bound(prefix, prefix + '\uffff'));
+          request.onsuccess = function () {
+            resolve(request.result.map(String));
+          };
+          request.onerror = function () {
+            resolve([]);
+          };
+        } catch (e) {
+          resolve([]);
+        }
+      });
+    },
+    // Such a file's bytes, or null.
+    get: function (path) {
+      if (!db) return Promise.resolve(null);
+      return readStored(path).then(function (stored) {
+        return stored.bytes;
+      }, function () {
+        return null;
+      });
+    },
     leaving: function () {
       if (leaving) return;
       leaving = true;

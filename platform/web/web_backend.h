@@ -19,6 +19,11 @@ class WebBackend : public plat::Backend {
   public:
     WebBackend();
 
+    // A recording is shown: the page's keys are the watcher's (they reach
+    // the player, not the program), the pointer does nothing, and no name
+    // field takes typing.
+    void SetWatching(bool watching);
+
     uint32_t NowMs() override;
     int64_t UnixSeconds() override;
     void Wait(uint32_t deadline) override;
@@ -109,6 +114,7 @@ class WebBackend : public plat::Backend {
     bool queued_ = false;
     bool endQueued_ = false;
     PageKeyMode keyMode_ = PageKeyMode::Ended;
+    bool watching_ = false;
     std::string keyLetters_;
 };
 

@@ -5,11 +5,13 @@
 (function (T) {
   'use strict';
 
-  var MODE = {GAME: 0, MENU: 1, BOX: 2, FIELD: 3, ENDED: 4};
+  var MODE = {GAME: 0, MENU: 1, BOX: 2, FIELD: 3, ENDED: 4, WATCH: 5};
   var VK = {
     BACK: 0x08, TAB: 0x09, RETURN: 0x0D, MENU: 0x12, ESCAPE: 0x1B, SPACE: 0x20, END: 0x23,
-    HOME: 0x24, LEFT: 0x25, UP: 0x26, RIGHT: 0x27, DOWN: 0x28, DELETE: 0x2E, F10: 0x79,
+    HOME: 0x24, LEFT: 0x25, UP: 0x26, RIGHT: 0x27, DOWN: 0x28, DELETE: 0x2E, Q: 0x51, F10: 0x79,
   };
+  // The digits that set a recording's speed.
+  var WATCH_SPEEDS = [0x31, 0x32, 0x34, 0x38];
 
   // Virtual-key codes of Win32 for the browser's key codes.
   var NAMED_KEYS = {
@@ -46,6 +48,10 @@
   // must not act on it as well.
   function programTakes(event, vk) {
     if (mode === MODE.ENDED) return false;
+    // A recording shown: its controls alone.
+    if (mode === MODE.WATCH)
+      return !event.ctrlKey && !event.metaKey && !event.altKey &&
+          (vk === VK.SPACE || vk === VK.ESCAPE || vk === VK.Q || WATCH_SPEEDS.indexOf(vk) >= 0);
     // The game's keys, the menus' and the boxes' alike.
     if ((vk >= VK.LEFT && vk <= VK.DOWN) || vk === VK.ESCAPE || vk === VK.F10) return true;
     if (event.ctrlKey || event.metaKey) return false;

@@ -58,6 +58,7 @@
     if (screen) screen.classList.add('ended');
     var pause = document.getElementById('pause');
     if (pause) pause.hidden = true;
+    if (T.recordingsEnded) T.recordingsEnded();
     var end = document.getElementById('ended');
     if (end) {
       end.hidden = false;

@@ -36,6 +36,7 @@
     T.startKeys();
     T.startPointer();
     T.startLifecycle();
+    T.startRecordings();
     var pause = document.getElementById('pause');
     if (pause) {
       // A press, not a click: the focus stays with the game.
