@@ -20,6 +20,17 @@ const DRIVER = process.env.TUMBRAVU_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const MINIBROWSER = process.env.TUMBRAVU_MINIBROWSER ||
   '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
+// Canvases drawn on the processor. WebKitGTK 2.50 draws accelerated ones
+// with the GPU (Mesa's software GL here) and frees the picture a canvas
+// hands its compositor thread there, in the graphics library's resource
+// cache that the page's own thread uses at the same time: the cache's books
+// break and the web process stops at a bounds check (SIGILL), a page in
+// about thirty that opens many menus (each a canvas that changes size and
+// comes and goes), within seconds under tests/web/canvas_test.js. Safari's
+// own canvases go another way; the later WebKit frees those pictures on the
+// page's thread.
+const SETTINGS = ['--enable-2d-canvas-acceleration=false'];
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Kept in the page from its first moment: console errors and uncaught
@@ -371,7 +382,7 @@ async function launch(profile, server) {
     await driverReady(port, driverProcess);
     const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
       'browserName': 'MiniBrowser',
-      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
+      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation', ...SETTINGS]},
     }).build();
     const browser = new WebKitBrowser(x, driverProcess, driver, server);
     await browser.start();
