@@ -22,13 +22,13 @@ const MINIBROWSER = process.env.TUMBRAVU_MINIBROWSER ||
 
 // Canvases drawn on the processor. WebKitGTK 2.50 draws accelerated ones
 // with the GPU (Mesa's software GL here) and frees the picture a canvas
-// hands its compositor thread there, in the graphics library's resource
-// cache that the page's own thread uses at the same time: the cache's books
-// break and the web process stops at a bounds check (SIGILL), a page in
-// about thirty that opens many menus (each a canvas that changes size and
-// comes and goes), within seconds under tests/web/canvas_test.js. Safari's
-// own canvases go another way; the later WebKit frees those pictures on the
-// page's thread.
+// handed its compositor thread on that thread, in the graphics library's
+// resource cache, which the page's own thread uses at the same time: the
+// cache's books break and the web process stops at a bounds check (SIGILL).
+// That took about one run in twenty-five of the scenario that opens the
+// most menus (each a canvas that changes size and comes and goes), and
+// takes seconds in tests/web/canvas_test.js. Safari's canvases go another
+// way; later WebKit frees those pictures on the page's thread.
 const SETTINGS = ['--enable-2d-canvas-acceleration=false'];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
