@@ -22,21 +22,26 @@ run_loop() {
   local engine="$1" loop="$2" round
   for ((round = 1; round <= rounds; round++)); do
     sleep "0.$((RANDOM % 10))"
-    ctest --test-dir "$build" -L "^${engine}\$" --output-log "$logs/$engine.$loop.$round.log" \
-      >"$logs/$engine.$loop.$round.out" 2>&1
+    ctest --test-dir "$build" -L "^${engine}\$" --output-on-failure >"$logs/$engine.$loop.$round.log" 2>&1
     echo "$engine loop $loop round $round:" \
-      "$(grep -Eo '[0-9]+% tests passed.*' "$logs/$engine.$loop.$round.out" || echo 'no result')"
+      "$(grep -Eo '[0-9]+% tests passed.*' "$logs/$engine.$loop.$round.log" || echo 'no result')"
   done
 }
 
-# Each test's result in a log ctest wrote, one line a test: name, then
-# "passed", "crashed" (the browser's page process died) or "failed".
+# Each test's result in ctest's output, one line a test: its name, then
+# "passed", "crashed" (the output of a failed test says that the browser's
+# page process died) or "failed".
 results() {
   awk '
-    / Testing: / { name = $3; crashed = 0 }
+    function done() { if (name != "") print name, (ok ? "passed" : crashed ? "crashed" : "failed") }
+    / Test +#[0-9]+: / {
+      done()
+      name = $0; sub(/.* Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+      ok = $0 ~ / Passed /; crashed = 0
+      next
+    }
     /WebProcess CRASHED|page crash or hang|Page crashed|Target crashed/ { crashed = 1 }
-    /^Test Passed\./ { print name, "passed" }
-    /^Test Failed\./ { print name, (crashed ? "crashed" : "failed") }
+    END { done() }
   ' "$@"
 }
 
