@@ -162,6 +162,14 @@ class WebKitPage {
         const finger = new Pointer('finger', Pointer.Type.TOUCH);
         return a.insert(finger, finger.release()).perform();
       }),
+      // Put down and lifted in one command: a busy machine's round trips to
+      // the driver would otherwise hold the finger down far longer.
+      tap: (x, y) => this.run((d) => {
+        const a = d.actions();
+        const finger = new Pointer('finger', Pointer.Type.TOUCH);
+        return a.insert(finger, finger.move({x: Math.round(x), y: Math.round(y), duration: 0}),
+            finger.press(), finger.release()).perform();
+      }),
     };
     this.mouse = {
       click: (x, y) => this.run((d) => d.actions().move({x: Math.round(x), y: Math.round(y),
@@ -384,6 +392,9 @@ async function launch(profile, server) {
       'browserName': 'MiniBrowser',
       'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation', ...SETTINGS]},
     }).build();
+    // A load that never ends fails its command within the test's time, with
+    // the driver's word for it, instead of holding the test to its end.
+    await driver.manage().setTimeouts({pageLoad: 60000});
     const browser = new WebKitBrowser(x, driverProcess, driver, server);
     await browser.start();
     return browser;
