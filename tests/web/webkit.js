@@ -31,6 +31,16 @@ const MINIBROWSER = process.env.TUMBRAVU_MINIBROWSER ||
 // way; later WebKit frees those pictures on the page's thread.
 const SETTINGS = ['--enable-2d-canvas-acceleration=false'];
 
+// WebAssembly without the in-place interpreter of the web process's
+// JavaScriptCore (2.50 here). Once in about five hundred tests here, as the
+// game's code started, that interpreter read its next instruction from an
+// address whose low half was the magic number Linux writes at the end of a
+// signal frame on a thread's stack (0x46505845): it had kept that address
+// under the stack pointer, where a signal delivered to the thread wrote its
+// frame, and the web process died of SIGSEGV. Without it the code starts
+// in the older interpreter.
+const ENGINE_OPTIONS = {JSC_useWasmIPInt: '0'};
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Kept in the page from its first moment: console errors and uncaught
@@ -375,7 +385,8 @@ async function launch(profile, server) {
   // The browser's data, caches and settings go to the profile folder.
   const env = Object.assign({}, process.env, {DISPLAY: display, HOME: profile,
     XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
-    XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'});
+    XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'},
+  ENGINE_OPTIONS);
   const driverProcess = spawn(DRIVER, [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
   // Its processes warn about a session bus there is none of; errors show.
   driverProcess.stderr.on('data', (d) => {
