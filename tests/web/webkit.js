@@ -386,7 +386,7 @@ async function launch(profile, server) {
   const env = Object.assign({}, process.env, {DISPLAY: display, HOME: profile,
     XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
     XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'},
-  ENGINE_OPTIONS);
+    ENGINE_OPTIONS);
   const driverProcess = spawn(DRIVER, [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
   // Its processes warn about a session bus there is none of; errors show.
   driverProcess.stderr.on('data', (d) => {
