@@ -3,7 +3,8 @@
 # test: the unit and whole-game tests natively and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Windows build and its tests under Wine, the
 # SDL program under Xvfb, the unit and whole-game tests built with emscripten
-# under node, the web site in headless Chromium and Firefox, the release
+# under node, the web site in headless Chromium and Firefox and in WebKit
+# under Xvfb, the release
 # files that scripts/package.sh writes, and bounded fuzz runs of the score
 # file and of the resource and format readers.
 set -euo pipefail
@@ -43,12 +44,10 @@ run_tests asan -j "$jobs" -LE 'wine|win32|fuzz|sdl|bench'
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 
-# The site, and its tests in headless Chromium and Firefox.
+# The site, and its tests in headless Chromium and Firefox and in WebKit.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
-# WebKit's tests are for `ctest -L webkit` by hand, for now: its web
-# process crashes now and then under automation.
-run_tests web -LE webkit
+run_tests web
 
 # The unit and whole-game tests built with emscripten and run under node, and
 # the browser build's replay tool against the native one just built.

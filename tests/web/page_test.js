@@ -223,7 +223,7 @@ const scenarios = {
       await page.touchscreen.touchEnd();
     };
     const drop = await clientPoint(page, 190, 250);
-    await hold(drop, 100);  // the first press starts the game
+    await page.touchscreen.tap(drop.x, drop.y);  // the first press starts the game
     await sleep(300);
     assert.deepEqual((await filledRows(page)).filter((r) => r > 10), [], 'nothing low yet');
     await hold(drop, 1000);

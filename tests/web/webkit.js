@@ -20,6 +20,27 @@ const DRIVER = process.env.TUMBRAVU_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const MINIBROWSER = process.env.TUMBRAVU_MINIBROWSER ||
   '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
+// Canvases drawn on the processor. WebKitGTK 2.50 draws accelerated ones
+// with the GPU (Mesa's software GL here) and frees the picture a canvas
+// handed its compositor thread on that thread, in the graphics library's
+// resource cache, which the page's own thread uses at the same time: the
+// cache's books break and the web process stops at a bounds check (SIGILL).
+// That took about one run in twenty-five of the scenario that opens the
+// most menus (each a canvas that changes size and comes and goes), and
+// takes seconds in tests/web/canvas_test.js. Safari's canvases go another
+// way; later WebKit frees those pictures on the page's thread.
+const SETTINGS = ['--enable-2d-canvas-acceleration=false'];
+
+// WebAssembly without the in-place interpreter of the web process's
+// JavaScriptCore (2.50 here). Once in about five hundred tests here, as the
+// game's code started, that interpreter read its next instruction from an
+// address whose low half was the magic number Linux writes at the end of a
+// signal frame on a thread's stack (0x46505845): it had kept that address
+// under the stack pointer, where a signal delivered to the thread wrote its
+// frame, and the web process died of SIGSEGV. Without it the code starts
+// in the older interpreter.
+const ENGINE_OPTIONS = {JSC_useWasmIPInt: '0'};
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Kept in the page from its first moment: console errors and uncaught
@@ -150,6 +171,14 @@ class WebKitPage {
         const a = d.actions();
         const finger = new Pointer('finger', Pointer.Type.TOUCH);
         return a.insert(finger, finger.release()).perform();
+      }),
+      // Put down and lifted in one command: a busy machine's round trips to
+      // the driver would otherwise hold the finger down far longer.
+      tap: (x, y) => this.run((d) => {
+        const a = d.actions();
+        const finger = new Pointer('finger', Pointer.Type.TOUCH);
+        return a.insert(finger, finger.move({x: Math.round(x), y: Math.round(y), duration: 0}),
+            finger.press(), finger.release()).perform();
       }),
     };
     this.mouse = {
@@ -356,7 +385,8 @@ async function launch(profile, server) {
   // The browser's data, caches and settings go to the profile folder.
   const env = Object.assign({}, process.env, {DISPLAY: display, HOME: profile,
     XDG_DATA_HOME: path.join(profile, 'data'), XDG_CACHE_HOME: path.join(profile, 'cache'),
-    XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'});
+    XDG_CONFIG_HOME: path.join(profile, 'config'), MESA_SHADER_CACHE_DISABLE: 'true'},
+    ENGINE_OPTIONS);
   const driverProcess = spawn(DRIVER, [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
   // Its processes warn about a session bus there is none of; errors show.
   driverProcess.stderr.on('data', (d) => {
@@ -371,8 +401,11 @@ async function launch(profile, server) {
     await driverReady(port, driverProcess);
     const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
       'browserName': 'MiniBrowser',
-      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
+      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation', ...SETTINGS]},
     }).build();
+    // A load that never ends fails its command within the test's time, with
+    // the driver's word for it, instead of holding the test to its end.
+    await driver.manage().setTimeouts({pageLoad: 60000});
     const browser = new WebKitBrowser(x, driverProcess, driver, server);
     await browser.start();
     return browser;
