@@ -46,7 +46,10 @@
   }
 
   function setUp(c, originX, originY) {
-    var g = c.getContext('2d', {alpha: false});
+    // Desynchronized: a change goes to the display straight from the
+    // canvas, without a frame of the page's own compositor each time, which
+    // costs Chromium about half of the CPU a blink takes.
+    var g = c.getContext('2d', {alpha: false, desynchronized: true});
     g.setTransform(scale, 0, 0, scale, -originX * scale, -originY * scale);
     g.imageSmoothingEnabled = false;
     g.font = FONT;
