@@ -23,6 +23,16 @@ function statFields(text) {
   return text.slice(text.lastIndexOf(')') + 2).split(' ');
 }
 
+// A thread's CPU seconds: the scheduler's nanoseconds where the kernel
+// keeps them, else the stat line's ticks, which a thread of a few
+// milliseconds a second rounds by a good part over ten seconds.
+function cpuSeconds(dir, stat) {
+  const schedstat = read(`${dir}/schedstat`);
+  if (schedstat !== null) return Number(schedstat.split(' ')[0]) / 1e9;
+  const fields = statFields(stat);
+  return (Number(fields[11]) + Number(fields[12])) / TICK;
+}
+
 // The process of each pid (renderer, gpu-process, utility:audio, ... or
 // browser for the first) and the pids each one started.
 function processTree() {
@@ -65,13 +75,12 @@ function snapshot(rootPid) {
       const stat = read(`/proc/${pid}/task/${tid}/stat`);
       const status = read(`/proc/${pid}/task/${tid}/status`);
       if (stat === null || status === null) continue;
-      const fields = statFields(stat);
       const name = Number(tid) === pid ? 'main' :
         stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/\d+$/, '');
       threads.set(`${pid}/${tid}`, {
         kind: kinds.get(pid),
         name,
-        cpu: (Number(fields[11]) + Number(fields[12])) / TICK,
+        cpu: cpuSeconds(`/proc/${pid}/task/${tid}`, stat),
         wakes: Number((status.match(/^voluntary_ctxt_switches:\s+(\d+)/m) || [0, 0])[1]),
       });
     }

@@ -112,20 +112,16 @@ async function wholePixels(page, viewport) {
   }, {timeout: 5000});
 }
 
-// CPU seconds a second the browser's processes used over `seconds` once
-// `prepare` has made the page ready (and 2 s of its start-up have gone),
-// and the wake-ups a second of the page's compositor and audio threads.
-async function costOf(browser, seconds, prepare) {
-  const page = await browser.newPage();
-  await prepare(page);
-  await sleep(2000);
+// CPU seconds a second the browser's processes used over the next
+// `seconds`, and the wake-ups a second of the page's compositor and audio
+// threads.
+async function costOver(browser, seconds) {
   const pid = browser.process().pid;
   const from = snapshot(pid);
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const to = snapshot(pid);
   const wall = (Date.now() - t0) / 1000;
-  await page.close();
   const x = used(from, to);
   const perSecond = (name) => (x.threads[name] ? x.threads[name].wakes / wall : 0);
   return {cpu: x.total / wall, compositor: perSecond('renderer/Compositor'),
@@ -152,33 +148,46 @@ const scenarios = {
   },
 
   // In each round, interleaved: the bare page with the blink's frames and
-  // a loop playing, then the game in attract mode with its loop, then with
-  // the About box open. The page's compositor thread is not woken for a
-  // frame (else about 40 times a second), its audio thread about 10 times
-  // a second (else about 45), and the whole costs at most twice the bare
-  // page's CPU.
+  // a loop playing (the game's tab hidden meanwhile stands still), then the
+  // game in attract mode with its loop, then with the About box open. The
+  // page's compositor thread is not woken for a frame (else about 40 times
+  // a second), its audio thread about 10 times a second (else about 45),
+  // and the whole costs at most twice the bare page's CPU. The game's page
+  // stays open from round to round: for 15 s after a state is first seen,
+  // the optimizing compiler works on the program's code that it runs.
   async costNearTheFloor({browser, url}) {
-    const seconds = 8;
-    const {page: probe} = await open(browser, url);
-    const size = await probe.evaluate(() => {
+    const seconds = 10;
+    const settle = 3000;
+    const {page: game} = await open(browser, url);
+    const size = await game.evaluate(() => {
       const c = document.getElementById('screen');
       return {w: c.width, h: c.height, patch: 24 * Module.tumbravu.canvasScale()};
     });
-    await probe.close();
-    const game = (box) => async (page) => {
-      await page.goto(url);
-      await page.waitForFunction(() => window.Module && Module.tumbravuFirstFrame,
-          {timeout: 30000});
-      // A click on the caption lets the sound in; the game goes on waiting.
-      const r = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
-      await page.mouse.click(r.left + 40, r.top + 10);
-      if (box) await menu(page, 'h', 'a');
-    };
+    // A click on the caption lets the sound in; the game goes on waiting.
+    const r = await game.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+    await game.mouse.click(r.left + 40, r.top + 10);
+    const boxShown = (shown) => game.waitForFunction(
+        (s) => Module.tumbravu.currentKeyMode() === (s ? 2 : 0), {timeout: 5000}, shown);
+    await sleep(15000);
+    await menu(game, 'h', 'a');
+    await boxShown(true);
+    await sleep(15000);
+    await game.keyboard.press('Enter');
+    await boxShown(false);
     for (let round = 1; round <= rounds; round++) {
-      const floor = await costOf(browser, seconds,
-          (page) => page.setContent(floorPage(size.w, size.h, size.patch, true)));
-      for (const [name, prepare] of [['attract mode', game(false)], ['the About box', game(true)]]) {
-        const x = await costOf(browser, seconds, prepare);
+      const bare = await browser.newPage();
+      await bare.setContent(floorPage(size.w, size.h, size.patch, true));
+      await sleep(settle);
+      const floor = await costOver(browser, seconds);
+      await bare.close();
+      await game.bringToFront();
+      for (const name of ['attract mode', 'the About box']) {
+        if (name === 'the About box') {
+          await menu(game, 'h', 'a');
+          await boxShown(true);
+        }
+        await sleep(settle);
+        const x = await costOver(browser, seconds);
         const line = `round ${round}, ${name}: ${x.cpu.toFixed(3)} CPU s/s against the bare ` +
             `page's ${floor.cpu.toFixed(3)} (${(x.cpu / floor.cpu).toFixed(2)}x); compositor ` +
             `${x.compositor.toFixed(1)} wakes/s, audio ${x.audio.toFixed(1)} wakes/s`;
@@ -187,6 +196,8 @@ const scenarios = {
         assert.ok(x.audio > 2 && x.audio < 20, `the audio thread not in large blocks: ${line}`);
         assert.ok(x.cpu < 2 * floor.cpu, `far above the bare page: ${line}`);
       }
+      await game.keyboard.press('Enter');
+      await boxShown(false);
     }
   },
 };
