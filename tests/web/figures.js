@@ -2,10 +2,11 @@
 // to the game's first frame (a fresh profile, then warm reloads), the gzip
 // size of the site's files, and the CPU the browser's processes use over a
 // stretch of time paused, in attract mode, with the About box open and in
-// play (a key every 300 ms), each against an empty page in the same run.
-// Given a second site (an older build), each of its figures follows in the
-// same run, interleaved. Not a test: it prints figures.
-// Usage: node figures.js SITE_DIR [SECONDS] [OTHER_SITE_DIR]
+// play (a key every 300 ms), by process and by thread, each against an
+// empty page and against a bare page with the same frames (the floor) in
+// the same round. Given a second site (an older build), each of its figures
+// follows in the same round, interleaved. Not a test: it prints figures.
+// Usage: node figures.js SITE_DIR [SECONDS] [OTHER_SITE_DIR|-] [ROUNDS]
 'use strict';
 
 const fs = require('node:fs');
@@ -13,47 +14,9 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const {serve, launch} = require('./browser.js');
+const {snapshot, used, floorPage} = require('./cost.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// CPU seconds (user + system) of a process and all its descendants, in
-// all and by the kind of process (renderer, gpu-process, utility:audio, ...).
-function treeCpuSeconds(rootPid) {
-  const tick = 100;  // USER_HZ on Linux
-  const children = new Map();
-  const procs = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    let cmdline;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
-    } catch (e) {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ppid = Number(fields[1]);
-    let kind = (cmdline.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
-    const sub = cmdline.match(/--utility-sub-type=(\w+)/);
-    if (sub) kind += ':' + sub[1];
-    procs.set(Number(entry), {cpu: (Number(fields[11]) + Number(fields[12])) / tick, kind});
-    if (!children.has(ppid)) children.set(ppid, []);
-    children.get(ppid).push(Number(entry));
-  }
-  const used = {total: 0};
-  const todo = [rootPid];
-  while (todo.length) {
-    const pid = todo.pop();
-    const p = procs.get(pid);
-    if (p) {
-      used.total += p.cpu;
-      used[p.kind] = (used[p.kind] || 0) + p.cpu;
-    }
-    todo.push(...(children.get(pid) || []));
-  }
-  return used;
-}
 
 async function firstFrame(page) {
   await page.waitForFunction(() => window.Module && Module.tumbravuFirstFrame, {timeout: 30000});
@@ -77,21 +40,28 @@ async function timeToFirstFrame(site, url) {
   return {fresh, warm};
 }
 
-// Percent of one core over `seconds`, in all and by kind of process.
+// What the browser's processes and threads used over `seconds` after
+// `prepare` (and the start-up it leads to), while `during` runs.
 async function cpuOver(browser, seconds, prepare, during) {
   const pid = browser.process().pid;
   const page = await browser.newPage();
   await prepare(page);
   await sleep(2000);  // past the start-up
-  const from = treeCpuSeconds(pid);
+  const from = snapshot(pid);
   const t0 = Date.now();
   await during(page, seconds * 1000);
-  const to = treeCpuSeconds(pid);
+  const to = snapshot(pid);
   const wall = (Date.now() - t0) / 1000;
   await page.close();
-  const share = {};
-  for (const kind of Object.keys(to)) share[kind] = (100 * (to[kind] - (from[kind] || 0))) / wall;
-  return share;
+  // In seconds of CPU over exactly `seconds`.
+  const k = seconds / wall;
+  const x = used(from, to);
+  const threads = {};
+  for (const [name, t] of Object.entries(x.threads))
+    threads[name] = {cpu: t.cpu * k, wakes: t.wakes * k};
+  const kinds = {};
+  for (const [name, cpu] of Object.entries(x.kinds)) kinds[name] = cpu * k;
+  return {total: x.total * k, kinds, threads};
 }
 
 // How long the game's loop takes to be heard again after a pause (the
@@ -133,7 +103,8 @@ async function clickCaption(page) {
 async function main() {
   const site = path.resolve(process.argv[2] || '.');
   const seconds = Number(process.argv[3] || 60);
-  const other = process.argv[4] ? path.resolve(process.argv[4]) : null;
+  const other = process.argv[4] && process.argv[4] !== '-' ? path.resolve(process.argv[4]) : null;
+  const rounds = Number(process.argv[5] || 1);
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const otherServer = other ? await serve(other) : null;
@@ -191,25 +162,54 @@ async function main() {
       }
     }],
   });
-  const kinds = (x) => Object.entries(x).filter(([k, v]) => k !== 'total' && v >= 0.05)
-      .sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${((v * seconds) / 100).toFixed(2)}`)
-      .join(', ');
-  const f = (x) => `${((x.total * seconds) / 100).toFixed(2)} s (${kinds(x)})`;
-  const blank = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
-  console.log(`CPU over ${seconds} s: about:blank ${f(blank)}`);
+  // The floor: the attract blink's frames on a bare page of the window's
+  // size, without and with a loop playing.
+  const probe = await browser.newPage();
+  await probe.goto(url);
+  await firstFrame(probe);
+  const size = await probe.evaluate(() => {
+    const c = document.getElementById('screen');
+    return {w: c.width, h: c.height, patch: 24 * Module.tumbravu.canvasScale()};
+  });
+  await probe.close();
+  const floor = (sound) => [(page) => page.setContent(floorPage(size.w, size.h, size.patch, sound)),
+    idle];
+  const s2 = (x) => x.toFixed(2);
+  const top = (parts) => Object.entries(parts).filter(([, v]) => v >= 0.02)
+      .sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${s2(v)}`).join(', ');
+  const f = (x) => {
+    const threads = {};
+    for (const [k, t] of Object.entries(x.threads)) threads[`${k} (${Math.round(t.wakes)}w)`] = t.cpu;
+    const parts = [top(x.kinds), top(threads) && `threads: ${top(threads)}`].filter((t) => t);
+    return `${s2(x.total)} s` + (parts.length ? ` (${parts.join('; ')})` : '');
+  };
+  const blankFirst = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
+  console.log(`CPU over ${seconds} s, in seconds, with the threads' wake-ups: ` +
+      `about:blank ${f(blankFirst)}`);
   const mine = states(url);
   const theirs = other ? states(otherUrl) : null;
-  for (const name of Object.keys(mine)) {
-    const now = await cpuOver(browser, seconds, ...mine[name]);
-    let line = `  ${name}: ${f(now)}, ${(now.total / blank.total).toFixed(2)}x about:blank`;
-    if (theirs) {
-      const then = await cpuOver(browser, seconds, ...theirs[name]);
-      line += `; other build ${f(then)}, ${(then.total / blank.total).toFixed(2)}x`;
+  for (let round = 1; round <= rounds; round++) {
+    // About:blank again in each round: what the ratios of the round divide by.
+    const blank = round === 1 ? blankFirst :
+      await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
+    if (round > 1) console.log(`round ${round}: about:blank ${f(blank)}`);
+    const ratio = (x) => `${(x.total / blank.total).toFixed(1)}x about:blank`;
+    for (const [name, how] of [['floor', floor(false)], ['floor with sound', floor(true)]]) {
+      const x = await cpuOver(browser, seconds, ...how);
+      console.log(`  ${name} (the blink's frames on a bare ${size.w} x ${size.h} canvas): ` +
+          `${f(x)}, ${ratio(x)}`);
     }
-    console.log(line);
+    for (const name of Object.keys(mine)) {
+      const now = await cpuOver(browser, seconds, ...mine[name]);
+      console.log(`  ${name}: ${f(now)}, ${ratio(now)}`);
+      if (theirs) {
+        const then = await cpuOver(browser, seconds, ...theirs[name]);
+        console.log(`  ${name}, other build: ${f(then)}, ${ratio(then)}`);
+      }
+    }
   }
   const blankAgain = await cpuOver(browser, seconds, (page) => page.goto('about:blank'), idle);
-  console.log(`  about:blank again at the end: ${f(blankAgain)}`);
+  console.log(`about:blank again at the end: ${f(blankAgain)}`);
   const ms = (x) => (typeof x === 'number' ? `${x.toFixed(0)} ms` : 'unknown');
   const heard = (x) => `${ms(x.ms)} (output latency ${ms(x.latency)})`;
   let line = `sound after a pause: heard ${heard(await soundAfterSilence(browser, url))}`;

@@ -22,9 +22,10 @@
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     // The game's sounds are a loop and a jingle, nothing that must follow a
-    // key within milliseconds: larger blocks wake the audio thread less.
+    // key within milliseconds: blocks of about 100 ms wake the audio threads
+    // a quarter as often as the "playback" ones (about 23 ms in Chromium).
     try {
-      audio.ctx = new Context({latencyHint: 'playback'});
+      audio.ctx = new Context({latencyHint: 0.1});
     } catch (e) {
       audio.ctx = new Context();
     }
