@@ -215,8 +215,8 @@ TEST(RecordProof, ALiveGameReplaysToTheSamePictureAndScoreFile) {
     EXPECT_EQ(xtest::NameAt(liveScores, 6), "abab") << "the name typed, copied and pasted";
     ASSERT_GT(FileSize(recording), 0);
     // The games that ended, and the one the signal cut short.
-    std::printf("played %lld ms, %d games, recording %lld bytes\n", played,
-                player.gamesEnded() + 1, FileSize(recording));
+    std::printf("played %lld ms, %d games, recording %lld bytes\n", played, player.gamesEnded() + 1,
+                FileSize(recording));
     RecordProperty("recording_bytes", std::to_string(FileSize(recording)));
     EXPECT_LE(FileSize(recording) * 300000 / played, 30 * 1024) << "more than 30 KB for 5 minutes";
 
