@@ -62,7 +62,8 @@ class NativeGame {
     for (;;) {
       const lines = this.traceLines();
       if (lines.slice(after).some((l) => l.startsWith(start))) return lines.length;
-      assert.ok(Date.now() < until, `the native program's trace has no "${start}"`);
+      assert.ok(Date.now() < until, `the native program's trace has no "${start}"; its last ` +
+          `lines:\n${lines.slice(-12).join('\n')}`);
       await sleep(20);
     }
   }
@@ -103,9 +104,10 @@ class NativeGame {
   }
 }
 
-// Plays one game with the keys, `next` giving its random choices: moves,
-// turns and fast drops, a pause, a colour scheme from the menu, then Down
-// held to the end, `name` entered and the program quit from its menu.
+// Plays one game with the keys, `next` giving its random choices: a pause
+// and a colour scheme from the menu, then moves, turns and fast drops for
+// `ms` at most, Down held to the end, `name` entered and the program quit
+// from its menu.
 async function playNativeGame(next, name, ms = 20000) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-native-game-'));
   const {xvfb, display} = await startDisplay();
@@ -113,9 +115,16 @@ async function playNativeGame(next, name, ms = 20000) {
   try {
     assert.ok(fs.existsSync(NATIVE), `no native program at ${NATIVE} (build the native preset)`);
     await game.start();
-    const until = Date.now() + ms;
     game.key('Left');
-    while (Date.now() < until) {
+    game.key('Escape');
+    await sleep(500);
+    game.key('Escape');
+    game.key('alt+o');
+    game.key('p');
+    // The random play may end the game by itself.
+    const over = () => game.traceLines().some((l) => l.startsWith('modal Game Over'));
+    const until = Date.now() + ms;
+    while (Date.now() < until && !over()) {
       const r = next();
       if (r < 0.35) game.key('Left');
       else if (r < 0.7) game.key('Right');
@@ -123,14 +132,8 @@ async function playNativeGame(next, name, ms = 20000) {
       else await game.hold('Down', 100 + next() * 300);
       await sleep(60 + next() * 300);
     }
-    game.key('Escape');
-    await sleep(500);
-    game.key('Escape');
-    game.key('alt+o');
-    game.key('p');
-    let lines = game.traceLines().length;
     game.xdo('keydown', 'Down');
-    lines = await game.waitTrace('modal Game Over', 90000, lines);
+    let lines = await game.waitTrace('modal Game Over', 90000);
     game.xdo('keyup', 'Down');
     await sleep(300);
     game.key('Return');

@@ -27,8 +27,8 @@ for engine in "${engines[@]}"; do
       if TUMBRAVU_SEED="$seed" node "$here/record_test.js" "$site" "$scenario" "$engine" \
           >"$log" 2>&1; then
         exact=$((exact + 1))
-        echo "$engine $scenario round $round (seed $seed): $(grep -E 'played|bytes' "$log" |
-          grep -v 'seed' | sed "s/^$scenario: //")"
+        echo "$engine $scenario round $round (seed $seed): $(grep -E ' bytes' "$log" |
+          sed "s/^$scenario: //")"
       else
         failed=$((failed + 1))
         echo "$engine $scenario round $round (seed $seed): FAILED, $(grep -m1 -E 'Error' "$log")"

@@ -359,6 +359,18 @@ const scenarios = {
   },
 };
 
+// A quick game: fast drops to its end, `name` entered for the best three,
+// the program quit and its recording offered.
+async function dropToTheEndAndQuit(page, name) {
+  await playToTheEnd(page);
+  await page.keyboard.press('Enter');
+  await enterName(page, () => page.keyboard.type(name));
+  await page.keyboard.press('Enter');
+  await sleep(300);
+  await menu(page, 'f', 'q');
+  await page.waitForSelector('#save-recording', {visible: true, timeout: 20000});
+}
+
 // Waits until the page has loaded again and shows the recording it was
 // given: its first frame and the watch controls.
 async function untilWatching(page) {
@@ -407,13 +419,7 @@ scenarios.watchedInThePage = async function ({browser, url, can}) {
     await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowUp');
     await sleep(150);
   }
-  await playToTheEnd(page);
-  await page.keyboard.press('Enter');
-  await enterName(page, () => page.keyboard.type('Watch'));
-  await page.keyboard.press('Enter');
-  await sleep(300);
-  await menu(page, 'f', 'q');
-  await page.waitForSelector('#save-recording', {visible: true, timeout: 20000});
+  await dropToTheEndAndQuit(page, 'Watch');
   const live = await clientPicture(page);
   const file = await savedRecording(page, false);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbravu-watch-'));
@@ -476,13 +482,7 @@ scenarios.watchedInThePage = async function ({browser, url, can}) {
 scenarios.keptRecordingsOffered = async function ({browser, url, can}) {
   const {page, errors} = await open(browser, url);
   await page.keyboard.press('ArrowUp');
-  await playToTheEnd(page);
-  await page.keyboard.press('Enter');
-  await enterName(page, () => page.keyboard.type('Kept'));
-  await page.keyboard.press('Enter');
-  await sleep(300);
-  await menu(page, 'f', 'q');
-  await page.waitForSelector('#save-recording', {visible: true, timeout: 20000});
+  await dropToTheEndAndQuit(page, 'Kept');
   const stored = await storedFiles(page);
   const scoreFile = await storedFile(page, SCORE_FILE);
   await page.reload({waitUntil: 'load'});

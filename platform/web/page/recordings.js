@@ -8,7 +8,6 @@
   'use strict';
 
   var TO_WATCH = 'tumbravu-recording-to-watch';
-  var VK = {SPACE: 0x20, ESCAPE: 0x1B, ONE: 0x31};
 
   var lastFile = null;      // this run's recording, packed, once it is
   var watchedFile = null;   // the file this run is watching
@@ -166,7 +165,7 @@
   };
 
   // The recording this run is to show, unpacked (null: a live game). It is
-  // taken from the tab's keeping, so a reload after it plays again.
+  // taken from the tab's keeping, so a reload after it starts a live game.
   T.recordingToWatch = function () {
     var kept = null;
     try {
