@@ -13,34 +13,18 @@
 #include "res/resource.h"
 #include "tests/record/replay_fixture.h"
 #include "tests/temp_folder.h"
+#include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::ReadAll;
+using Result = testfiles::ToolResult;
 
 class RecordingReplay : public ReplayTest {
   protected:
-    Result Tool(const std::string &args) {
-        Result r;
-        std::string command = std::string(REPLAY_TOOL) + " " + args + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string();
-        int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(dir / "out");
-        r.err = ReadAll(dir / "err");
-        return r;
-    }
+    Result Tool(const std::string &args) { return testfiles::RunTool(REPLAY_TOOL, args, dir); }
 
     fs::path Write(const std::string &name, const std::string &bytes) {
         fs::path path = dir / name;

@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "tests/temp_folder.h"
+#include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::ReadAll;
+using Result = testfiles::ToolResult;
 
 class ReplayTool : public ::testing::Test {
   protected:
@@ -41,14 +34,7 @@ class ReplayTool : public ::testing::Test {
 
     // `feed`, when given, is a command whose output is piped to the tool.
     Result Run(const std::string &args, const std::string &feed = "") {
-        Result r;
-        std::string command = (feed.empty() ? "" : feed + " | ") + std::string(REPLAY_TOOL) + " " +
-                              args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-        int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(dir / "out");
-        r.err = ReadAll(dir / "err");
-        return r;
+        return testfiles::RunTool(REPLAY_TOOL, args, dir, feed);
     }
 
     testfiles::TempFolder folder{"replay-test"};
