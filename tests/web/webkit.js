@@ -295,11 +295,32 @@ class WebKitPage {
   async setViewport({width, height, deviceScaleFactor = 1, isMobile = false, hasTouch = false}) {
     if (deviceScaleFactor !== 1 || isMobile || hasTouch)
       throw new Error('WebKit through WebDriver has no device density or phone emulation');
-    await this.run((d) => d.manage().window().setRect({width, height}));
-    const inside = await this.evaluate(() => [innerWidth, innerHeight]);
-    await this.run((d) => d.manage().window().setRect({width: 2 * width - inside[0],
-      height: 2 * height - inside[1]}));
+    // The frame around the inside is what a first size shows; the page
+    // learns of a new size a moment after the driver has set it. A window
+    // narrower than its toolbar stays at its least width.
+    let outside = {width, height};
+    let before = null;
+    for (let tries = 0; tries < 5; tries++) {
+      await this.run((d) => d.manage().window().setRect(outside));
+      const inside = await this.insideOnceStill();
+      if (inside[0] === width && inside[1] === height) break;
+      if (before && inside[0] === before[0] && inside[1] === before[1]) break;
+      before = inside;
+      outside = {width: outside.width + width - inside[0], height: outside.height + height - inside[1]};
+    }
     this.viewport = {width, height};
+  }
+
+  // The page's inner size once three looks 50 ms apart agree.
+  async insideOnceStill() {
+    let last = null;
+    for (let same = 0; same < 2;) {
+      await sleep(50);
+      const now = await this.evaluate(() => [innerWidth, innerHeight]);
+      same = last && now[0] === last[0] && now[1] === last[1] ? same + 1 : 0;
+      last = now;
+    }
+    return last;
   }
 
   // Scripts run at the start of every page of the site from now on.
