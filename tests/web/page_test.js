@@ -521,10 +521,16 @@ const scenarios = {
         if (!row(0) || !row(h - 1) || !column(0) || !column(w - 1)) drawn.loose++;
       };
     });
+    // What was drawn in a stretch of about `ms`, with the stretch's length as
+    // the page saw it: on a loaded machine the round trips to the page take
+    // time of their own, in which the blink goes on.
     const over = async (ms) => {
-      await page.evaluate(() => Object.keys(drawn).forEach((k) => (drawn[k] = 0)));
+      await page.evaluate(() => {
+        Object.keys(drawn).forEach((k) => (drawn[k] = 0));
+        drawn.since = performance.now();
+      });
       await sleep(ms);
-      return page.evaluate(() => drawn);
+      return page.evaluate(() => ({...drawn, ms: performance.now() - drawn.since}));
     };
     // Periods of the blink (400 ms) begun in a stretch of `ms`, at most.
     const periods = (ms) => Math.ceil(ms / 400) + 1;
@@ -532,7 +538,7 @@ const scenarios = {
     assert.ok(attract.copies > 0, 'attract mode blinks');
     assert.deepEqual({unchanged: attract.unchanged, loose: attract.loose}, {unchanged: 0, loose: 0},
         `copies that changed nothing or more than they drew: ${JSON.stringify(attract)}`);
-    assert.ok(attract.copies <= 2 * periods(2000) && attract.waits <= 3 * periods(2000),
+    assert.ok(attract.copies <= 2 * periods(attract.ms) && attract.waits <= 3 * periods(attract.ms),
         `more than the blink needs: ${JSON.stringify(attract)}`);
     await menu(page, 'h', 'a');
     await page.waitForFunction(() => Module.tumbravu.currentKeyMode() === 2, {timeout: 5000});
@@ -540,7 +546,7 @@ const scenarios = {
     const box = await over(2000);
     assert.deepEqual({unchanged: box.unchanged, loose: box.loose, layers: box.layers},
         {unchanged: 0, loose: 0, layers: 0}, JSON.stringify(box));
-    assert.ok(box.copies <= 2 * periods(2000) && box.waits <= 3 * periods(2000),
+    assert.ok(box.copies <= 2 * periods(box.ms) && box.waits <= 3 * periods(box.ms),
         `more than the blink needs under the box: ${JSON.stringify(box)}`);
     assert.deepEqual(errors, []);
   },
